@@ -1,0 +1,12 @@
+// The fatal path: for conditions nothing can recover from.
+#pragma once
+
+namespace qm {
+
+// Appends `text` (its "%s" marks filled with arg1 and arg2) to "error.log" when
+// one is given, writes caption, message and call chain to the error output,
+// shows an error message box, and ends the process with exit code 1.
+[[noreturn]] void FatalError(unsigned long code, const char* text = nullptr,
+                             const char* arg1 = nullptr, const char* arg2 = nullptr);
+
+}  // namespace qm

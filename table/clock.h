@@ -1,0 +1,18 @@
+// The local date stamped into table headers.
+#pragma once
+
+#include <functional>
+
+namespace qm {
+
+struct LocalDate {
+  int year;
+  int month;  // 1 to 12
+  int day;    // 1 to 31
+};
+
+LocalDate Today();
+// Tests fix the date; an empty function restores the platform's clock.
+void SetClock(std::function<LocalDate()> clock);
+
+}  // namespace qm

@@ -1,0 +1,39 @@
+// Every file operation of the table layer goes through this interface, so a
+// test can count the calls or make any one of them fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qm {
+
+using FileHandle = std::intptr_t;
+constexpr FileHandle kNoFile = -1;
+
+// Failures answer false (or fewer bytes) and put the Windows error code of the
+// failure into `osCode` (3 path not found, 5 access denied, 32 sharing
+// violation, 112 disk full, ...), also on platforms that are not Windows.
+class FileLayer {
+ public:
+  virtual ~FileLayer() = default;
+  // Creates `name`, or empties it when it exists, open read-write and not
+  // shared with anyone.
+  virtual bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) = 0;
+  // Answers the number of bytes written at `offset`.
+  virtual std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data,
+                              std::size_t size, std::uint32_t& osCode) = 0;
+  virtual bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) = 0;
+  virtual bool Flush(FileHandle file, std::uint32_t& osCode) = 0;
+  virtual bool Close(FileHandle file, std::uint32_t& osCode) = 0;
+  virtual bool Remove(const std::string& name, std::uint32_t& osCode) = 0;
+  virtual bool Exists(const std::string& name) = 0;
+};
+
+// The platform's own layer (Win32 or POSIX).
+FileLayer& PlatformFiles();
+// The layer in use; tests put a counting or failing one in place.
+FileLayer& Files();
+FileLayer* SetFiles(FileLayer* layer);  // nullptr: the platform's; answers the previous
+
+}  // namespace qm
