@@ -1,0 +1,159 @@
+// A top-level window with child controls. A derived form lays itself out in
+// CreateForm and makes its methods callable by name (event bindings) and its
+// window-message handlers known by the message's name, in its constructor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/control.h"
+#include "kit/font.h"
+#include "kit/window.h"
+
+namespace qm {
+
+// nBorderStyle values.
+constexpr int bsNone = 0;
+constexpr int bsSingle = 1;
+constexpr int bsSizeable = 2;
+constexpr int bsDialog = 3;
+
+class TForm : public TWindow {
+ public:
+  using Method = std::function<void(TObject* oSender)>;
+  // Answers a number to consume the message (the window procedure's result),
+  // nothing to let the default handling run.
+  using MessageHandler =
+      std::function<std::optional<std::intptr_t>(std::uintptr_t wParam, std::intptr_t lParam)>;
+
+  TForm() = default;
+  ~TForm() override;
+
+  // Sets the owner (the application, another form, or none) and lays the form
+  // out with CreateForm(true). Use New<F>() from kit/new.h to make a form.
+  TForm* New(TObject* oParent);
+  // The layout hook; the base form does nothing.
+  virtual TForm* CreateForm(bool lCreate);
+
+  TObject* oParent() const { return parent_; }
+
+  // Outer rectangle on the screen.
+  void SetBounds(int nLeft, int nTop, int nWidth, int nHeight);
+  int nLeft() const;
+  int nTop() const;
+  int nWidth() const;
+  void nWidth(int nWidth);
+  int nHeight() const;
+  void nHeight(int nHeight);
+
+  // Before Create: the client size the window gets when it is made.
+  // After: resizes the window at once, keeping its top-left corner.
+  void SetClientSize(int nWidth, int nHeight);
+  int nClientWidth() const;
+  void nClientWidth(int nClientWidth);
+  int nClientHeight() const;
+  void nClientHeight(int nClientHeight);
+
+  const std::string& cText() const { return text_; }
+  void cText(std::string cText);
+
+  const FontPtr& oFont() const { return font_; }
+  void oFont(FontPtr oFont);
+
+  bool lCentered() const { return centered_; }
+  void lCentered(bool lCentered) { centered_ = lCentered; }
+
+  // The frame, fixed when the window is created.
+  int nBorderStyle() const { return borderStyle_; }
+  void nBorderStyle(int nBorderStyle) { borderStyle_ = nBorderStyle; }
+  bool lMinimizeBox() const { return minimizeBox_; }
+  void lMinimizeBox(bool lMinimizeBox) { minimizeBox_ = lMinimizeBox; }
+  bool lMaximizeBox() const { return maximizeBox_; }
+  void lMaximizeBox(bool lMaximizeBox) { maximizeBox_ = lMaximizeBox; }
+  bool lCloseBox() const { return closeBox_; }
+  void lCloseBox(bool lCloseBox) { closeBox_ = lCloseBox; }
+  bool lAutoScroll() const { return autoScroll_; }
+  void lAutoScroll(bool lAutoScroll) { autoScroll_ = lAutoScroll; }
+
+  // Window icon: a system icon by resource number (32513 is the error icon);
+  // 0 is the program's own icon.
+  int oIcon() const { return icon_; }
+  void oIcon(int nSystemIcon);
+
+  // The control that gets the focus when the form is shown.
+  TControl* oActiveControl() const { return activeControl_; }
+  void oActiveControl(TControl* oControl) { activeControl_ = oControl; }
+
+  // Child controls in order of creation.
+  const std::vector<TControl*>& aControls() const { return controls_; }
+
+  // Creates the window, hidden. The first form created becomes the main form.
+  bool Create();
+  // Centres the window first when lCentered is set and it is not yet visible,
+  // then shows it and paints it at once.
+  bool Show();
+  // nShowMode 0 shows the window normally; other values are SW_ constants.
+  int ShowModal(int nShowMode = 0, bool lCenter = true);
+  int nModalResult() const { return modalResult_; }
+  void nModalResult(int nModalResult) { modalResult_ = nModalResult; }
+  // Closes the window (destroys it); the object lives until the application releases it.
+  void Close();
+
+  void Maximize();
+  void Restore();
+  bool lMaximized() const;
+
+  // Event methods by name: what OnClick names.
+  void DefineMethod(const std::string& cName, Method method);
+  // Calls the method of that name with oSender; false when there is none.
+  bool CallMethod(const std::string& cName, TObject* oSender);
+
+  // Window-message handler by the message's name ("WMNCLButtonDblClk" handles
+  // WM_NCLBUTTONDBLCLK); false for a name the layer does not know.
+  bool DefineMessageHandler(const std::string& cName, MessageHandler handler);
+
+  // The control that owns a child window of this form, or nullptr.
+  TControl* ControlOf(HWND child) const;
+
+  // Kit use: TControl registers itself with its form.
+  void AdoptControl(std::unique_ptr<TControl> control);
+  void ControlCreated(TControl* control);
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void WindowGone() override;
+
+ private:
+  DWORD WindowStyle() const;
+  DWORD WindowExStyle() const;
+  HWND OwnerWindow() const;
+  void CenterOnOwnerMonitor();
+  void FocusFirstControl();
+  void ApplyClientSize(int width, int height);
+
+  TObject* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::optional<int> clientWidth_, clientHeight_;  // asked for before Create
+  std::string text_;
+  FontPtr font_;
+  bool centered_ = false;
+  int borderStyle_ = bsSizeable;
+  bool minimizeBox_ = true;
+  bool maximizeBox_ = true;
+  bool closeBox_ = true;
+  bool autoScroll_ = true;
+  int icon_ = 0;
+  TControl* activeControl_ = nullptr;
+  std::vector<std::unique_ptr<TControl>> owned_;
+  std::vector<TControl*> controls_;
+  int modalResult_ = 0;
+  std::map<std::string, Method> methods_;
+  std::map<UINT, MessageHandler> messageHandlers_;
+};
+
+}  // namespace qm

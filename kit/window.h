@@ -1,0 +1,54 @@
+// One object, one window. Every window of the layer, whether of our own class
+// or a subclassed standard control, goes through one static window procedure
+// that hands the message to WindowProc of the object stored in the window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <windows.h>
+
+#include "kit/object.h"
+
+namespace qm {
+
+class TWindow : public TObject {
+ public:
+  TWindow() = default;
+  // Stops dispatch to this object, then destroys the window if it still exists.
+  ~TWindow() override;
+
+  HWND Handle() const { return hwnd_; }
+  bool HasWindow() const { return hwnd_ != nullptr; }
+
+  // Sends a window message to the window (e.g. WM_COPY); 0 without a window.
+  std::intptr_t SendMsg(unsigned nMsg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
+ protected:
+  // A window of a class registered by the layer; the object is stored on WM_NCCREATE.
+  bool CreateOwnWindow(DWORD exStyle, const char* className, const std::string& text,
+                       DWORD style, int x, int y, int width, int height, HWND parent);
+  // A standard control (BUTTON, STATIC, EDIT), subclassed at once.
+  bool CreateStandardWindow(DWORD exStyle, const char* className, const std::string& text,
+                            DWORD style, int x, int y, int width, int height, HWND parent,
+                            int id);
+
+  virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  // What the window would do without us: the control's own procedure, or the
+  // dialog manager for our own windows.
+  LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The window is gone (WM_NCDESTROY); the object lives on.
+  virtual void WindowGone() {}
+
+ private:
+  static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Detach();
+
+  HWND hwnd_ = nullptr;
+  WNDPROC controlProc_ = nullptr;  // set for subclassed standard controls
+};
+
+// The object of a window of the layer, or nullptr.
+TWindow* WindowObject(HWND hwnd);
+
+}  // namespace qm

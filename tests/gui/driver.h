@@ -1,0 +1,122 @@
+// Drives a Windows program from outside, the way a user would, with window
+// messages: start it in a fresh folder, find its windows and controls, press
+// buttons and keys, read texts, geometry, the clipboard and the files it made.
+// Presses are posted, never sent: a handler that runs a long command or a
+// modal window would block a sender.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qm::gui {
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
+bool operator==(const Rect& a, const Rect& b);
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// A running program in its own temporary working folder. The destructor ends
+// the process if it still runs and removes the folder.
+class Program {
+ public:
+  // Starts `exe` (a Windows path, or a Unix path under Wine's Z: drive) with
+  // `env` added to this process's environment. Check Started().
+  explicit Program(const std::string& exe, const Environment& env = {});
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool Started() const { return process_ != nullptr; }
+  DWORD ProcessId() const { return pid_; }
+  const std::string& Folder() const { return folder_; }
+
+  // A visible top-level window of the process with this caption (nullptr on timeout).
+  HWND WaitWindow(const std::string& caption, int timeoutMs = 15000) const;
+  // Visible top-level windows of the process.
+  std::vector<HWND> Windows() const;
+
+  // The exit code, or nothing when the process still runs after the timeout.
+  std::optional<DWORD> WaitExit(int timeoutMs = 15000);
+  bool Running() const;
+
+  // Files of the working folder (names, sorted), their existence and bytes.
+  std::vector<std::string> Files() const;
+  bool HasFile(const std::string& name) const;
+  std::optional<std::string> ReadFile(const std::string& name) const;
+  // Creates a file or a folder in the working folder before the program needs it.
+  bool WriteFile(const std::string& name, const std::string& bytes) const;
+  bool MakeFolder(const std::string& name) const;
+
+ private:
+  std::string folder_;
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// Child windows in creation order (which is also their Tab order).
+std::vector<HWND> Children(HWND parent);
+// The first child with this caption (and window class, when given).
+HWND FindChild(HWND parent, const std::string& caption, const std::string& className = "");
+std::string ClassName(HWND hwnd);
+
+// Text (WM_GETTEXT through SendMessageTimeout); empty when the window does not answer.
+std::string Text(HWND hwnd);
+// Polls until the window's text equals `text`; false on timeout.
+bool WaitText(HWND hwnd, const std::string& text, int timeoutMs = 15000);
+
+// Outer rectangle on the screen.
+Rect WindowRect(HWND hwnd);
+// Client area size (left and top 0).
+Rect ClientRect(HWND hwnd);
+// Client area on the screen.
+Rect ClientRectOnScreen(HWND hwnd);
+// A child's rectangle in its parent's client area.
+Rect ChildRect(HWND child);
+// The full rectangle of the primary monitor.
+Rect PrimaryMonitor();
+
+bool IsEnabled(HWND hwnd);
+bool IsVisible(HWND hwnd);
+bool IsMaximized(HWND hwnd);
+LONG_PTR Style(HWND hwnd);
+LONG_PTR ExStyle(HWND hwnd);
+// The window's icon as its class or WM_GETICON knows it (nullptr: none).
+HICON WindowIcon(HWND hwnd);
+
+// The control that has the keyboard focus in the thread of `top` (nullptr: none).
+HWND Focused(HWND top);
+// Polls until some control of `top`'s thread has the focus.
+HWND WaitFocused(HWND top, int timeoutMs = 15000);
+
+// Posted presses.
+void Click(HWND button);                       // BM_CLICK
+void PressKey(HWND top, UINT vk);              // WM_KEYDOWN + WM_KEYUP to the focused control
+void PressAltKey(HWND top, char letter);       // Alt+letter: WM_SYSCHAR to the focused control
+void PressAltF4(HWND top);                     // WM_SYSKEYDOWN VK_F4 with Alt to the focused control
+void Close(HWND top);                          // WM_CLOSE
+void SysClose(HWND top);                       // WM_SYSCOMMAND SC_CLOSE (close box, system menu)
+void DoubleClickFrame(HWND top, int hitTest);  // WM_NCLBUTTONDBLCLK (HTCAPTION 2 for the caption)
+
+// Clipboard text (CF_TEXT), empty when none.
+std::string ClipboardText();
+bool SetClipboardText(const std::string& text);
+
+// Polls `done` every few milliseconds until it answers true; false on timeout.
+template <class Pred>
+bool WaitUntil(Pred done, int timeoutMs = 15000) {
+  for (int waited = 0;; waited += 20) {
+    if (done()) return true;
+    if (waited >= timeoutMs) return false;
+    Sleep(20);
+  }
+}
+
+}  // namespace qm::gui
