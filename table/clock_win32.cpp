@@ -1,0 +1,13 @@
+#include <windows.h>
+
+#include "table/clock_platform.h"
+
+namespace qm {
+
+LocalDate PlatformToday() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay};
+}
+
+}  // namespace qm

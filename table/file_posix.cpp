@@ -1,0 +1,188 @@
+// The file layer on POSIX systems, keeping the meaning of the Win32 calls: an
+// exclusive create-or-replace open that nobody else can share.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "table/file_layer.h"
+#include "table/os_error_posix.h"
+
+namespace qm {
+
+std::uint32_t WindowsCodeFromErrno(int err, bool writing) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT:
+    case ENOTDIR: return 3;  // path not found
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST: return 5;  // access denied (Windows' 183 is reported as 5 too)
+    case EROFS: return 19;  // write protected
+    case ENOSPC:
+    case EDQUOT: return 112;  // disk full
+    case EMFILE:
+    case ENFILE: return 4;  // too many open files
+    case ENAMETOOLONG: return 206;
+    case EWOULDBLOCK:
+#if EAGAIN != EWOULDBLOCK
+    case EAGAIN:
+#endif
+    case EBUSY:
+    case ETXTBSY: return 32;  // sharing violation
+    case EIO: return writing ? 29 : 31;  // write fault / general failure
+    case EINVAL: return 87;
+    case EFBIG: return 223;  // file too large
+    case ENOMEM: return 8;
+    case EBADF: return 6;  // invalid handle
+    default: return 31;
+  }
+}
+
+namespace {
+
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
+int OpenRetrying(const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+class PosixFiles final : public FileLayer {
+ public:
+  bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
+    file = kNoFile;
+    // A first exclusive attempt tells whether this call made the file.
+    int fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    const bool created = fd >= 0;
+    if (!created) {
+      if (errno != EEXIST) return Fail(errno, false, osCode);
+      // Not O_TRUNC: the content of a file someone else holds must survive.
+      fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC);
+      if (fd < 0) return Fail(errno, false, osCode);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      // A lock taken by somebody else means the file is theirs now, even if
+      // this call made it; any other failure leaves nothing behind.
+      if (created && err != EWOULDBLOCK) ::unlink(name.c_str());
+      return Fail(err, false, osCode);
+    }
+    if (!created && Retrying([&] { return ::ftruncate(fd, 0); }) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return Fail(err, true, osCode);
+    }
+    file = fd;
+    osCode = 0;
+    return true;
+  }
+
+  std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
+                      std::uint32_t& osCode) override {
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    osCode = 0;
+    while (done < size) {
+      const std::uint64_t at = offset + done;
+      if (at > static_cast<std::uint64_t>(LLONG_MAX)) {
+        osCode = 87;
+        break;
+      }
+      const ssize_t n = ::pwrite(Fd(file), bytes + done, size - done, static_cast<off_t>(at));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        osCode = WindowsCodeFromErrno(errno, true);
+        break;
+      }
+      if (n == 0) {  // no progress and no reason given
+        osCode = 29;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) override {
+    if (size > static_cast<std::uint64_t>(LLONG_MAX)) {
+      osCode = 87;
+      return false;
+    }
+    if (Retrying([&] { return ::ftruncate(Fd(file), static_cast<off_t>(size)); }) != 0)
+      return Fail(errno, true, osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Flush(FileHandle file, std::uint32_t& osCode) override {
+    if (Retrying([&] { return ::fsync(Fd(file)); }) != 0) return Fail(errno, true, osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Close(FileHandle file, std::uint32_t& osCode) override {
+    // The descriptor is gone even when close reports an error: never retry.
+    if (::close(Fd(file)) != 0 && errno != EINTR) return Fail(errno, true, osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Remove(const std::string& name, std::uint32_t& osCode) override {
+    if (::unlink(name.c_str()) == 0) {
+      osCode = 0;
+      return true;
+    }
+    const int err = errno;
+    if (err == ENOENT && ParentExists(name)) {
+      osCode = 2;  // file not found, as DeleteFileA says
+      return false;
+    }
+    return Fail(err, false, osCode);
+  }
+
+  bool Exists(const std::string& name) override {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0;
+  }
+
+ private:
+  static bool Fail(int err, bool writing, std::uint32_t& osCode) {
+    osCode = WindowsCodeFromErrno(err, writing);
+    return false;
+  }
+
+  template <class Call>
+  static int Retrying(Call call) {
+    int rc;
+    do {
+      rc = call();
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+  }
+
+  static bool ParentExists(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+};
+
+}  // namespace
+
+FileLayer& PlatformFiles() {
+  static PosixFiles layer;
+  return layer;
+}
+
+}  // namespace qm

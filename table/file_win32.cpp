@@ -1,0 +1,106 @@
+// The file layer on Windows.
+#include <windows.h>
+
+#include <string>
+
+#include "table/file_layer.h"
+
+namespace qm {
+
+namespace {
+
+// Windows' "already exists" is reported as access denied.
+std::uint32_t LastError() {
+  const DWORD code = ::GetLastError();
+  return code == ERROR_ALREADY_EXISTS ? ERROR_ACCESS_DENIED : code;
+}
+
+HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+bool Fail(std::uint32_t& osCode) {
+  osCode = LastError();
+  return false;
+}
+
+class Win32Files final : public FileLayer {
+ public:
+  bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
+    const HANDLE h = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      file = kNoFile;
+      return Fail(osCode);
+    }
+    file = reinterpret_cast<FileHandle>(h);
+    osCode = 0;
+    return true;
+  }
+
+  std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
+                      std::uint32_t& osCode) override {
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    osCode = 0;
+    // One WriteFile per call unless the size does not fit its 32-bit count.
+    while (done < size) {
+      const std::size_t rest = size - done;
+      const DWORD chunk = rest > 0x40000000u ? 0x40000000u : static_cast<DWORD>(rest);
+      const std::uint64_t at = offset + done;
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(at);
+      where.OffsetHigh = static_cast<DWORD>(at >> 32);
+      DWORD written = 0;
+      if (!::WriteFile(Handle(file), bytes + done, chunk, &written, &where)) {
+        osCode = LastError();
+        done += written;
+        break;
+      }
+      done += written;
+      if (written < chunk) {
+        osCode = ERROR_WRITE_FAULT;
+        break;
+      }
+    }
+    return done;
+  }
+
+  bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(Handle(file), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(Handle(file)))
+      return Fail(osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Flush(FileHandle file, std::uint32_t& osCode) override {
+    if (!::FlushFileBuffers(Handle(file))) return Fail(osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Close(FileHandle file, std::uint32_t& osCode) override {
+    if (!::CloseHandle(Handle(file))) return Fail(osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Remove(const std::string& name, std::uint32_t& osCode) override {
+    if (!::DeleteFileA(name.c_str())) return Fail(osCode);
+    osCode = 0;
+    return true;
+  }
+
+  bool Exists(const std::string& name) override {
+    return ::GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+};
+
+}  // namespace
+
+FileLayer& PlatformFiles() {
+  static Win32Files layer;
+  return layer;
+}
+
+}  // namespace qm

@@ -1,0 +1,10 @@
+#include "table/settings.h"
+
+namespace qm {
+
+ProcessSettings& Settings() {
+  static ProcessSettings settings;
+  return settings;
+}
+
+}  // namespace qm

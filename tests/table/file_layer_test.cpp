@@ -1,0 +1,185 @@
+// The platform file layer: what a caller sees on disk and in the error codes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "table/file_layer.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class FileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("qm-files-" + std::string(info->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Name(const char* leaf) const { return (dir_ / leaf).string(); }
+
+  FileLayer& files_ = PlatformFiles();
+  fs::path dir_;
+};
+
+TEST_F(FileLayerTest, CreateEmptiesAnExistingFileAndWritesAtOffsets) {
+  const std::string name = Name("t.dbf");
+  Put(name, "old content that is longer");
+  FileHandle file = kNoFile;
+  std::uint32_t os = 99;
+  ASSERT_TRUE(files_.CreateExclusive(name, file, os));
+  EXPECT_NE(file, kNoFile);
+  EXPECT_EQ(os, 0u);
+  EXPECT_EQ(fs::file_size(name), 0u);
+
+  // Past the end: the gap reads as zeros.
+  EXPECT_EQ(files_.WriteAt(file, 6, "\x1A", 1, os), 1u);
+  EXPECT_TRUE(files_.Truncate(file, 7, os));
+  EXPECT_EQ(files_.WriteAt(file, 0, "ab", 2, os), 2u);
+  EXPECT_EQ(files_.WriteAt(file, 6, "xyz", 3, os), 3u);
+  EXPECT_TRUE(files_.Flush(file, os));
+  EXPECT_TRUE(files_.Truncate(file, 8, os));
+  EXPECT_EQ(os, 0u);
+  EXPECT_TRUE(files_.Close(file, os));
+  EXPECT_EQ(Bytes(name), std::string("ab\0\0\0\0xy", 8));
+}
+
+TEST_F(FileLayerTest, CreateFailuresAnswerTheWindowsCodeAndLeaveNoFile) {
+  fs::create_directory(dir_ / "folder.dbf");
+  const struct {
+    std::string name;
+    std::uint32_t os;
+  } cases[] = {
+      {Name("missing") + "/t.dbf", 3},
+      {Name("folder.dbf"), 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileHandle file = 7;
+    std::uint32_t os = 0;
+    EXPECT_FALSE(files_.CreateExclusive(c.name, file, os));
+    EXPECT_EQ(file, kNoFile);
+    EXPECT_EQ(os, c.os);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.dbf"));
+}
+
+TEST_F(FileLayerTest, AHeldFileIsNeitherReplacedNorEmptied) {
+  const std::string name = Name("held.dbf");
+  FileHandle holder = kNoFile;
+  std::uint32_t os = 0;
+  ASSERT_TRUE(files_.CreateExclusive(name, holder, os));
+  ASSERT_EQ(files_.WriteAt(holder, 0, "kept", 4, os), 4u);
+
+  FileHandle second = kNoFile;
+  EXPECT_FALSE(files_.CreateExclusive(name, second, os));
+  EXPECT_EQ(os, 32u);
+  EXPECT_EQ(second, kNoFile);
+  ASSERT_TRUE(files_.Close(holder, os));
+  EXPECT_EQ(Bytes(name), "kept");
+
+  // Closing releases it.
+  ASSERT_TRUE(files_.CreateExclusive(name, second, os));
+  EXPECT_TRUE(files_.Close(second, os));
+  EXPECT_EQ(fs::file_size(name), 0u);
+}
+
+TEST_F(FileLayerTest, RemoveAndExists) {
+  const std::string name = Name("gone.dbf");
+  Put(name, "x");
+  std::uint32_t os = 0;
+  EXPECT_TRUE(files_.Exists(name));
+  EXPECT_TRUE(files_.Remove(name, os));
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_FALSE(files_.Exists(name));
+  EXPECT_FALSE(files_.Remove(name, os));
+  EXPECT_EQ(os, 2u);
+  EXPECT_FALSE(files_.Remove(Name("missing") + "/x.dbf", os));
+  EXPECT_EQ(os, 3u);
+}
+
+class NullFiles final : public FileLayer {
+  bool CreateExclusive(const std::string&, FileHandle&, std::uint32_t&) override { return false; }
+  std::size_t WriteAt(FileHandle, std::uint64_t, const void*, std::size_t, std::uint32_t&) override {
+    return 0;
+  }
+  bool Truncate(FileHandle, std::uint64_t, std::uint32_t&) override { return false; }
+  bool Flush(FileHandle, std::uint32_t&) override { return false; }
+  bool Close(FileHandle, std::uint32_t&) override { return false; }
+  bool Remove(const std::string&, std::uint32_t&) override { return false; }
+  bool Exists(const std::string&) override { return false; }
+};
+
+TEST(FileLayerSwap, SetFilesAnswersThePreviousAndNullRestoresThePlatform) {
+  NullFiles fake;
+  EXPECT_EQ(&Files(), &PlatformFiles());
+  EXPECT_EQ(SetFiles(&fake), &PlatformFiles());
+  EXPECT_EQ(&Files(), &fake);
+  EXPECT_EQ(SetFiles(nullptr), &fake);
+  EXPECT_EQ(&Files(), &PlatformFiles());
+}
+
+#ifndef _WIN32
+// Another process holding the file through this layer keeps it whole.
+TEST_F(FileLayerTest, AFileHeldByAnotherProcessIsNeitherReplacedNorEmptied) {
+  const std::string name = Name("other.dbf");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileHandle file = kNoFile;
+    std::uint32_t os = 0;
+    char c = PlatformFiles().CreateExclusive(name, file, os) &&
+                     PlatformFiles().WriteAt(file, 0, "theirs", 6, os) == 6
+                 ? 'y'
+                 : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(done[0], &c, 1) != 1) _exit(3);
+    _exit(PlatformFiles().Close(file, os) ? 0 : 4);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  FileHandle file = kNoFile;
+  std::uint32_t os = 0;
+  EXPECT_FALSE(files_.CreateExclusive(name, file, os));
+  EXPECT_EQ(os, 32u);
+  EXPECT_EQ(Bytes(name), "theirs");
+
+  ASSERT_EQ(write(done[1], "q", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(Bytes(name), "theirs");
+}
+#endif
+
+}  // namespace
+}  // namespace qm
