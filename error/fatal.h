@@ -9,4 +9,8 @@ namespace qm {
 [[noreturn]] void FatalError(unsigned long code, const char* text = nullptr,
                              const char* arg1 = nullptr, const char* arg2 = nullptr);
 
+// The platform's part of the fatal path: an error message box on Windows,
+// waited for; nothing elsewhere.
+void ShowFatalMessage(const char* caption, const char* message);
+
 }  // namespace qm

@@ -41,4 +41,8 @@ bool Interrupted();
 int LaunchDepth();
 constexpr int kLaunchNestingLimit = 8;
 
+// Back to the state at process start: no handler, no launch running, no
+// request, last operating-system error 0. For tests that need a fresh process.
+void ResetLaunchState();
+
 }  // namespace qm

@@ -1,0 +1,93 @@
+#include "error/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "error/callchain.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::size_t kCaptionMax = 63;
+constexpr std::size_t kMessageMax = 1023;
+
+const char* FatalText(unsigned long code) {
+  switch (code) {
+    case 9001: return "Error recovery failure";
+    case 9002: return "No ERRORBLOCK() for error";
+    case 9003: return "Too many recursive error handler calls";
+    case 9004: return "RDD invalid or failed to load";
+    case 9006: return "Out of memory";
+    default: return "Internal error";
+  }
+}
+
+// Only "%s" is filled, first with arg1, then arg2, then nothing; every other
+// byte stays as it is, so a text can never act as a format.
+std::string FillMarks(const char* text, const char* arg1, const char* arg2) {
+  const char* args[] = {arg1, arg2};
+  std::size_t next = 0;
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      const char* arg = next < 2 ? args[next] : nullptr;
+      ++next;
+      if (arg != nullptr) out += arg;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+void AppendToLog(const std::string& text) {
+  std::FILE* log = std::fopen("error.log", "ab");
+  if (log == nullptr) return;
+  std::fwrite(text.data(), 1, text.size(), log);
+  std::fclose(log);
+}
+
+void WriteCallChain() {
+  for (int level = 0;; ++level) {
+    const CallLevel at = ProcLevel(level);
+    if (at.name.empty()) break;
+    const std::size_t colon = at.name.find(':');
+    if (colon != std::string::npos) {
+      std::fprintf(stderr, "Called from %s:%s(%i)\n", at.name.substr(0, colon).c_str(),
+                   at.name.substr(colon + 1).c_str(), at.line);
+    } else {
+      std::fprintf(stderr, "Called from %s(%i)\n", at.name.c_str(), at.line);
+    }
+  }
+}
+
+bool inFatal = false;
+
+}  // namespace
+
+void FatalError(unsigned long code, const char* text, const char* arg1, const char* arg2) {
+  if (inFatal) std::_Exit(1);  // failing again while reporting: just leave
+  inFatal = true;
+
+  if (text != nullptr) AppendToLog(FillMarks(text, arg1, arg2));
+
+  char caption[kCaptionMax + 1];
+  std::snprintf(caption, sizeof caption, "Unrecoverable error %lu: ", code);
+  std::string message = FillMarks(text != nullptr ? text : FatalText(code), arg1, arg2);
+  if (message.size() > kMessageMax) message.resize(kMessageMax);
+
+  std::fprintf(stderr, "\n%s%s\n", caption, message.c_str());
+  WriteCallChain();
+  std::fflush(stderr);
+
+  ShowFatalMessage(caption, message.c_str());
+
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace qm

@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "error/fatal.h"
+
+namespace qm {
+
+void ShowFatalMessage(const char* caption, const char* message) {
+  MessageBoxA(nullptr, message, caption, MB_ICONERROR);
+}
+
+}  // namespace qm

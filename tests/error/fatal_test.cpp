@@ -1,0 +1,163 @@
+// The fatal path ends the process; on Windows it also waits on a message box,
+// so these run natively only.
+#ifndef _WIN32
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "error/callchain.h"
+#include "error/fatal.h"
+#include "error/process_state.h"
+#include "handler_fixture.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ExitedWithCode;
+
+// Each test in a directory of its own, so "error.log" can be checked.
+class FatalTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    home_ = fs::current_path();
+    char pattern[] = "/tmp/qm-fatal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+    LauncherTest::TearDown();
+  }
+  bool LogExists() const { return fs::exists(dir_ / "error.log"); }
+  std::string Log() const {
+    std::ifstream in(dir_ / "error.log", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path home_, dir_;
+};
+
+// The whole error output of a fatal exit with no routine on the chain.
+std::string Whole(const std::string& text) { return "^\nUnrecoverable error " + text + "\n$"; }
+
+TEST_F(FatalTest, LaunchWithoutHandlerIs9002AndWritesNoLog) {
+  EXPECT_EXIT(
+      {
+        ProcScope command("TFORM1:BUTTON1CLICK", 42, "form1.cpp");
+        ProcScope create("DBCREATE", 0, "dbcreate.cpp");
+        RaiseTableCommandError(1, 1014, "", "DBCREATE");
+      },
+      ExitedWithCode(1),
+      "^\nUnrecoverable error 9002: No ERRORBLOCK\\(\\) for error\n"
+      "Called from DBCREATE\\(0\\)\nCalled from TFORM1:BUTTON1CLICK\\(42\\)\n$");
+  EXPECT_FALSE(LogExists());
+}
+
+TEST_F(FatalTest, AnswersTheRecordDoesNotAcceptAre9001) {
+  const struct {
+    const char* what;
+    unsigned flags;
+    Value answer;
+  } cases[] = {
+      {"true without CanRetry", kCanDefault, Value(true)},
+      {"false without CanDefault", kCanRetry, Value(false)},
+      {"true with CanSubstitute", kCanRetry | kCanSubstitute, Value(true)},
+      {"a number", kCanRetry | kCanDefault, Value(1)},
+      {"a text", kCanRetry | kCanDefault, Value("R")},
+      {"nothing", kCanRetry | kCanDefault, Value()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Value answer = c.answer;
+    Install([answer](const ErrorPtr&) { return answer; });
+    EXPECT_EXIT(LaunchError(NewRuntimeError(2, "DBFNTX", 20, 1004, "", "", 0, c.flags)),
+                ExitedWithCode(1), Whole("9001: Error recovery failure"));
+  }
+  EXPECT_FALSE(LogExists());
+}
+
+TEST_F(FatalTest, HandlerClearingCanDefaultMakesFalseInvalid) {
+  Install([](const ErrorPtr& r) {
+    r->CanDefault(Value(false));
+    return Value(false);
+  });
+  EXPECT_EXIT(LaunchError(NewRuntimeError(2, "DBCMD", 35, 0, "", "", 0, kCanDefault)),
+              ExitedWithCode(1), Whole("9001: Error recovery failure"));
+}
+
+TEST_F(FatalTest, LaunchForAValueWithoutCanSubstituteIs9001) {
+  Install([](const ErrorPtr&) { return Value(3); });
+  EXPECT_EXIT(LaunchErrorForValue(NewRuntimeError(2, "BASE", 1, 0, "", "", 0, kCanDefault)),
+              ExitedWithCode(1), Whole("9001: Error recovery failure"));
+}
+
+TEST_F(FatalTest, TheNinthNestedHandlerIs9003) {
+  // Each handler fails once more, up to a failure inside the eighth.
+  Install([](const ErrorPtr&) {
+    if (LaunchDepth() <= kLaunchNestingLimit) {
+      LaunchError(NewRuntimeError(2, "DBCMD", 1, 1014, "", "", 0, kCanDefault));
+    }
+    return Value(false);
+  });
+  EXPECT_EXIT(LaunchError(NewRuntimeError(2, "DBCMD", 1, 1014, "", "", 0, kCanDefault)),
+              ExitedWithCode(1), Whole("9003: Too many recursive error handler calls"));
+  EXPECT_FALSE(LogExists());
+}
+
+TEST_F(FatalTest, QuitInsideALaunchForAValueEndsWithTheExitCodeInForce) {
+  ERRORLEVEL(3);
+  Install([](const ErrorPtr&) {
+    RequestQuit();
+    return Value(0);
+  });
+  EXPECT_EXIT(LaunchErrorForValue(NewRuntimeError(2, "BASE", 1, 0, "", "", 0, kCanSubstitute)),
+              ExitedWithCode(3), "");
+  ERRORLEVEL(0);
+}
+
+TEST_F(FatalTest, FatalCodesWithoutTextUseTheirOwnMessages) {
+  const struct {
+    unsigned long code;
+    const char* expected;
+  } cases[] = {
+      {9001, "9001: Error recovery failure"},
+      {9002, "9002: No ERRORBLOCK\\(\\) for error"},
+      {9003, "9003: Too many recursive error handler calls"},
+      {9004, "9004: RDD invalid or failed to load"},
+      {9006, "9006: Out of memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EXIT(FatalError(c.code), ExitedWithCode(1), Whole(c.expected));
+  }
+  EXPECT_FALSE(LogExists());
+}
+
+// Only "%s" is filled: any other mark is written as it stands.
+TEST_F(FatalTest, AGivenTextIsAppendedToErrorLogWithItsMarksFilled) {
+  std::ofstream(dir_ / "error.log", std::ios::binary) << "earlier\n";
+  EXPECT_EXIT(FatalError(9100, "Table %s: %s at 100%d%% %n", "a.dbf", "gone"), ExitedWithCode(1),
+              Whole("9100: Table a.dbf: gone at 100%d%% %n"));
+  EXPECT_EQ(Log(), "earlier\nTable a.dbf: gone at 100%d%% %n");
+}
+
+TEST_F(FatalTest, TheMessageIsCutAt1023Characters) {
+  const std::string longText(1500, 'x');
+  EXPECT_EXIT(FatalError(9100, longText.c_str()), ExitedWithCode(1),
+              Whole("9100: " + std::string(1023, 'x')));
+  EXPECT_EQ(Log(), longText);
+}
+
+}  // namespace
+}  // namespace qm
+
+#endif  // _WIN32
