@@ -1,0 +1,69 @@
+// Runs the benchmarks, then prints each pair with its ratio (ours / peer).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "error/launch.h"
+#include "table/dbcreate.h"
+
+namespace qm::bench {
+const std::string& ScratchDir();
+}
+
+namespace {
+
+// Keeps each benchmark's time per iteration (the median when repeated).
+class PairReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Iteration || median) {
+        if (!times_.count(run.run_name.function_name)) order_.push_back(run.run_name.function_name);
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios() const {
+    std::printf("\n%-24s %14s %14s %8s\n", "table", "ours (us)", "shapelib (us)", "ratio");
+    for (const std::string& name : order_) {
+      if (name.rfind("Ours/", 0) != 0) continue;
+      const std::string label = name.substr(5);
+      const auto peer = times_.find("Shapelib/" + label);
+      if (peer == times_.end()) continue;
+      const double ours = times_.at(name);
+      std::printf("%-24s %14.1f %14.1f %8.2f\n", label.c_str(), ours, peer->second,
+                  ours / peer->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::vector<std::string> order_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qm::RegisterTableDrivers();
+  // Nothing is expected to fail; should something, it must not stop the run.
+  qm::ErrorBlock(qm::Value(qm::BlockFn([](const qm::List&) { return qm::Value(false); })));
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PairReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+
+  std::error_code ignored;
+  std::filesystem::remove_all(qm::bench::ScratchDir(), ignored);
+  return 0;
+}
