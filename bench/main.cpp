@@ -25,27 +25,33 @@ class PairReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median) {
         if (!times_.count(run.run_name.function_name)) order_.push_back(run.run_name.function_name);
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    std::printf("\n%-24s %14s %14s %8s\n", "table", "ours (us)", "shapelib (us)", "ratio");
+    // Real time decides; CPU time shows the share a loaded machine cannot blur.
+    std::printf("\n%-22s %10s %10s %6s   %10s %10s %6s\n", "table", "ours", "shapelib", "ratio",
+                "ours cpu", "peer cpu", "ratio");
     for (const std::string& name : order_) {
       if (name.rfind("Ours/", 0) != 0) continue;
       const std::string label = name.substr(5);
       const auto peer = times_.find("Shapelib/" + label);
       if (peer == times_.end()) continue;
-      const double ours = times_.at(name);
-      std::printf("%-24s %14.1f %14.1f %8.2f\n", label.c_str(), ours, peer->second,
-                  ours / peer->second);
+      const Times& ours = times_.at(name);
+      const Times& theirs = peer->second;
+      std::printf("%-22s %8.1fus %8.1fus %6.2f   %8.1fus %8.1fus %6.2f\n", label.c_str(), ours.real,
+                  theirs.real, ours.real / theirs.real, ours.cpu, theirs.cpu, ours.cpu / theirs.cpu);
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  struct Times {
+    double real, cpu;
+  };
+  std::map<std::string, Times> times_;
   std::vector<std::string> order_;
 };
 

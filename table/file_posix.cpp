@@ -60,15 +60,18 @@ class PosixFiles final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
     file = kNoFile;
-    // A first exclusive attempt tells whether this call made the file.
-    int fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
-    const bool created = fd >= 0;
-    if (!created) {
-      if (errno != EEXIST) return Fail(errno, false, osCode);
-      // Not O_TRUNC: the content of a file someone else holds must survive.
-      fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC);
-      if (fd < 0) return Fail(errno, false, osCode);
+    // Opening what exists first, then creating exclusively, tells whether
+    // this call made the file, in one call for the usual replace.
+    bool created = false;
+    int fd = OpenRetrying(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+      created = fd >= 0;
+      // Made meanwhile by someone else, or a dangling link: open it as it is.
+      // Never O_TRUNC: the content of a file someone else holds must survive.
+      if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC);
     }
+    if (fd < 0) return Fail(errno, false, osCode);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       ::close(fd);
