@@ -1,0 +1,82 @@
+#include "app/command.h"
+
+#include "error/callchain.h"
+#include "error/launch.h"
+#include "table/dbcreate.h"
+
+namespace qm {
+
+namespace {
+
+struct Field {
+  const char* name;
+  const char* type;
+  int length;
+  int decimals;
+};
+
+const Field kChequera[] = {
+    {"numero", "n", 3, 0}, {"banco", "c", 40, 0}, {"cuenta", "c", 20, 0},
+    {"folio", "n", 6, 0},  {"formato", "c", 10, 0},
+};
+
+const Field kBenefis[] = {
+    {"numero", "n", 6, 0},
+    {"nombre", "c", 50, 0},
+};
+
+const Field kCheques[] = {
+    {"chequera", "n", 3, 0},  {"folio", "n", 6, 0},       {"fecha", "c", 10, 0},
+    {"benefi", "c", 50, 0},   {"concep1", "c", 50, 0},    {"concep2", "c", 50, 0},
+    {"concep3", "c", 50, 0},  {"importe", "n", 12, 2},    {"mimporte", "c", 20, 0},
+    {"impletra", "c", 250, 0}, {"mfecha", "c", 11, 0},    {"fechalarga", "c", 50, 0},
+    {"cuenta", "c", 200, 0},  {"status", "c", 10, 0},
+};
+
+// A fresh structure list for one table.
+template <std::size_t N>
+Value Campos(const Field (&fields)[N]) {
+  List CAMPOS;
+  for (const Field& f : fields) {
+    CAMPOS.push_back(Value(List{Value(f.name), Value(f.type), Value(f.length), Value(f.decimals)}));
+  }
+  return Value(std::move(CAMPOS));
+}
+
+}  // namespace
+
+void CreateChequeTables(const std::function<void(const std::string&)>& setStatus,
+                        const std::function<void()>& processMessages) {
+  QM_PROC("TFORM1:BUTTON1CLICK");
+  auto status = [&](const char* text) {
+    if (setStatus) setStatus(text);
+  };
+  auto pump = [&] {
+    if (processMessages) processMessages();
+  };
+
+  status("Generando archivo de chequeras...");
+  pump();
+  if (Interrupted()) return;
+  QM_LINE();
+  DBCREATE("chequera.dbf", Campos(kChequera));
+  if (Interrupted()) return;
+
+  status("Generando archivo de beneficiarios...");
+  pump();
+  if (Interrupted()) return;
+  QM_LINE();
+  DBCREATE("benefis.dbf", Campos(kBenefis));
+  if (Interrupted()) return;
+
+  status("Generando archivo de cheques...");
+  pump();
+  if (Interrupted()) return;
+  QM_LINE();
+  DBCREATE("cheques.dbf", Campos(kCheques));
+  if (Interrupted()) return;
+
+  status("Proceso terminado...");
+}
+
+}  // namespace qm

@@ -1,0 +1,62 @@
+// The DBF family of drivers: "DBF" writes the data file; "DBFFPT" adds memo
+// files; "DBFBLOB" is "DBFFPT" for memo files without a data file; "DBFNTX"
+// (the default) is "DBFFPT" with DBT memos and an index state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "table/driver.h"
+
+namespace qm {
+
+class DbfDriver : public TableDriver {
+ public:
+  explicit DbfDriver(std::string name = "DBF", std::string parent = "");
+
+  bool SetFieldCount(OpenTable& table, std::size_t count) override;
+  bool CloseTable(OpenTable& table) override;
+  bool CreateDataFile(OpenTable& table, const CreateRequest& request) override;
+  bool TableInfo(OpenTable& table, TableSetting what, Value& io) override;
+  bool InitSlot(OpenTable& table) override;
+  void ReleaseSlot(OpenTable& table) override;
+  bool DriverName(std::string& name) const override;
+  bool WriteTableHeader(OpenTable& table) override;
+  bool DriverInfo(DriverSetting what, Value& io, std::uint32_t connection) override;
+
+ protected:
+  struct DriverSettings {
+    std::string extension = ".dbf";
+    int variant = 1;
+    int lockScheme = 0;  // 0: the process setting
+    MemoType memoType = MemoType::None;
+    bool rawBlob = false;
+    std::string pendingPassword;
+    std::string password;
+  };
+  DriverSettings settings_;
+
+ private:
+  // Closes the table after a failed write and removes what it had written.
+  bool Discard(OpenTable& table);
+};
+
+class DbfFptDriver : public DbfDriver {
+ public:
+  explicit DbfFptDriver(std::string name = "DBFFPT", std::string parent = "DBF");
+  bool CreateMemoFile(OpenTable& table, const std::string& dataName) override;
+};
+
+class DbfBlobDriver : public DbfFptDriver {
+ public:
+  DbfBlobDriver();
+};
+
+class DbfNtxDriver : public DbfFptDriver {
+ public:
+  explicit DbfNtxDriver(std::string parent = "DBFFPT");
+  bool OnRegister() override;
+  bool CloseTable(OpenTable& table) override;
+};
+
+}  // namespace qm

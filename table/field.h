@@ -1,0 +1,56 @@
+// A validated field of a table being created.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qm {
+
+enum class FieldKind : std::uint8_t {
+  NullFlags,
+  Character,
+  Logical,
+  Date,
+  Numeric,
+  Float,
+  Integer,
+  Double,
+  DateTime,
+  Timestamp,
+  ModTime,
+  RowVersion,
+  AutoIncrement,
+  Currency,
+  CurrencyDouble,
+  VarChar,
+  Memo,
+  Variant,
+  Picture,
+  Blob,
+  OleObject,
+  Time,
+  BinaryMemo,
+};
+constexpr int kFieldKindCount = 23;
+
+// Bits of FieldDef::flags.
+enum FieldFlag : std::uint16_t {
+  kFieldHidden = 1,
+  kFieldNullable = 2,
+  kFieldBinary = 4,
+  kFieldAutoIncrement = 8,
+};
+
+struct FieldDef {
+  std::string name;  // 1 to 63 characters, upper case
+  FieldKind kind = FieldKind::NullFlags;
+  std::uint16_t length = 0;
+  std::uint16_t decimals = 0;
+  std::uint16_t flags = 0;
+  int nullBit = -1;    // index among the nullable fields, -1 for none
+  int lengthBit = -1;  // index among the VarChar fields, -1 for none
+  std::uint16_t slot = 0;
+  std::uint16_t offset = 0;  // position in the record, set by the writer
+};
+
+}  // namespace qm

@@ -1,0 +1,21 @@
+// How a structure entry's type letter and sizes become a field definition.
+#pragma once
+
+#include <cstdint>
+
+#include "error/value.h"
+#include "table/field.h"
+
+namespace qm {
+
+// The number a structure member stands for: its integer part, 0 for a
+// negative value or one that is not a number.
+double EntryNumber(const Value& member);
+
+// Kind, length and decimals for type letter `letter` (already upper case)
+// with the entry's length and decimals; false for a letter not accepted or a
+// Numeric or Float longer than 255.
+bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, FieldKind& kind,
+                    std::uint16_t& outLength, std::uint16_t& outDecimals);
+
+}  // namespace qm

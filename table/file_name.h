@@ -1,0 +1,34 @@
+// Turning the name a caller gives into the name the file layer opens.
+#pragma once
+
+#include <string>
+
+#include "table/file_layer.h"
+#include "table/settings.h"
+
+namespace qm {
+
+constexpr std::size_t kMaxFileName = 263;
+
+struct NameParts {
+  std::string dir;   // up to and including the last separator
+  std::string base;
+  std::string ext;   // from the last dot on, "" for none
+};
+
+NameParts SplitFileName(const std::string& name, char dirSeparator);
+
+// The name with the table's extension added when it has none (and
+// DefExtension is on), at most 263 characters.
+std::string PrepareFileName(const std::string& given, const std::string& tableExtension,
+                            const ProcessSettings& settings);
+
+// The prepared name placed by the Default and Path settings, then converted
+// by the name settings: what reaches the operating system.
+std::string FullFileName(const std::string& prepared, const ProcessSettings& settings,
+                         FileLayer& files);
+
+// `name` with its extension replaced by `ext`.
+std::string WithExtension(const std::string& name, const std::string& ext, char dirSeparator);
+
+}  // namespace qm

@@ -1,0 +1,28 @@
+#include "table/table_errors.h"
+
+#include "error/launch.h"
+
+namespace qm {
+
+void RaiseArgumentError(std::uint16_t subCode) {
+  RaiseTableCommandError(1, subCode, "", "DBCREATE");
+}
+
+ErrorPtr NewDriverError(std::uint16_t genCode, std::uint16_t subCode, const std::string& fileName,
+                        std::uint32_t osCode, unsigned flags) {
+  ErrorPtr e = ErrorNew();
+  e->GenCode(Value(genCode));
+  e->SubCode(Value(subCode));
+  e->Description(Value(GenericText(genCode)));
+  e->FileName(Value(fileName));
+  e->OsCode(Value(ReportedOsCode(osCode)));
+  e->Flags(flags);
+  return e;
+}
+
+std::uint16_t ReportedOsCode(std::uint32_t osCode) {
+  if (osCode == 183) return 5;  // "already exists" reads as access denied
+  return static_cast<std::uint16_t>(osCode);
+}
+
+}  // namespace qm
