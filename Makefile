@@ -1,0 +1,17 @@
+# Entry points; the work is done by the scripts in scripts/.
+.PHONY: help run test clean
+
+help:
+	@echo "make run    build quilmoro.exe and start it under Wine in run/ (screenshot without a display)"
+	@echo "make test   install what is missing, build native, win64 and win32, run native and Windows tests"
+	@echo "make clean  remove build/ and run/"
+
+run:
+	@scripts/run.sh
+
+test:
+	@scripts/test.sh
+
+clean:
+	@if [ -d build/wineprefix ]; then WINEPREFIX="$(CURDIR)/build/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+	rm -rf build run

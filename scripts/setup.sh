@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need from Debian's packages and generates the
+# locales the localized texts are tested with. Silent when everything is present.
+set -euo pipefail
+
+packages=(
+  cmake make g++
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  wine wine64 fonts-wine xvfb
+  googletest libbenchmark-dev libshp-dev shapelib
+  locales imagemagick x11-utils
+)
+locales=(en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo -n "$@"
+  else echo "setup: needs root to run: $*" >&2; exit 1
+  fi
+}
+
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)"
+missing=()
+for p in "${packages[@]}"; do
+  grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -qq </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 \
+    "${missing[@]}" </dev/null >/dev/null
+fi
+
+# locale -a spells them e.g. "es_ES.utf8".
+have="$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-')"
+want=()
+for l in "${locales[@]}"; do
+  n="$(echo "$l.utf8" | tr 'A-Z' 'a-z')"
+  grep -qx "$n" <<<"$have" || want+=("$l")
+done
+if [ ${#want[@]} -gt 0 ]; then
+  echo "setup: generating locales ${want[*]/%/.UTF-8}"
+  for l in "${want[@]}"; do
+    if grep -q "^# *$l.UTF-8 UTF-8" /etc/locale.gen; then
+      as_root sed -i "s/^# *\($l.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    elif ! grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen; then
+      echo "$l.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  as_root locale-gen >/dev/null
+fi

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds the three trees and runs the tests: native ones directly, Windows x86-64 ones
+# under wine64 inside a private Xvfb. Used by `make test` and CI.
+set -uo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+repo="$(pwd)"
+jobs="${QM_JOBS:-2}"
+logs="$repo/build/logs"
+
+"$repo/scripts/setup.sh" || exit 1
+mkdir -p "$logs"
+rm -f "$logs"/ctest-*.log
+source "$repo/scripts/wine-env.sh"
+trap qm_wine_cleanup EXIT
+trap 'exit 130' INT TERM
+
+failed=()
+
+# build <tree> <cmake args...>: configure and build quietly; the log is shown on failure.
+build() {
+  local tree="$1"; shift
+  local log="$logs/$tree.log" start=$SECONDS
+  echo "== build $tree"
+  if cmake -S "$repo" -B "$repo/build/$tree" "$@" >"$log" 2>&1 &&
+     cmake --build "$repo/build/$tree" -j"$jobs" >>"$log" 2>&1; then
+    if grep -q 'warning:' "$log"; then
+      echo "   warnings:"; grep 'warning:' "$log" | sort -u | head -40
+    fi
+    echo "   ok ($((SECONDS - start)) s)"
+    return 0
+  fi
+  # Show from the first error on; the whole log stays in build/logs.
+  sed -n '/[Ee]rror/,$p' "$log" | head -300
+  echo "   FAILED: build $tree (full log: $log)"
+  failed+=("build $tree")
+  return 1
+}
+
+# run_tests <tree>: ctest, with the counts it prints.
+run_tests() {
+  local tree="$1"
+  echo "== test $tree"
+  if ctest --test-dir "$repo/build/$tree" --output-on-failure 2>&1 | tee "$logs/ctest-$tree.log"; then
+    return 0
+  fi
+  failed+=("tests $tree")
+  return 1
+}
+
+# Tests see one known locale; the ones about languages set their own.
+export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
+
+native_ok=0; win64_ok=0
+build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
+build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
+# The 32-bit tree is compiled only: this machine's kernel runs no 32-bit code, so
+# wine's 32-bit loader cannot start and its tests cannot run here.
+build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
+
+[ $native_ok = 1 ] && run_tests native
+
+if [ $win64_ok = 1 ]; then
+  # Never the user's display: a private one, so runs are alike everywhere.
+  unset DISPLAY
+  if qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
+    run_tests win64
+  else
+    failed+=("wine setup")
+  fi
+fi
+
+echo "== summary"
+for t in native win64; do
+  [ -f "$logs/ctest-$t.log" ] && printf '   %-7s %s\n' "$t:" "$(grep -E 'tests passed|No tests were found' "$logs/ctest-$t.log" | tail -n1)"
+done
+echo "   win32:  built only (no 32-bit execution on this machine)"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf '   FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "   all passed"

@@ -1,0 +1,75 @@
+# Sourced by the scripts that run Windows programs: a private Wine prefix under build/
+# and, where needed, a virtual X display. Call qm_wine_cleanup when done (e.g. from a trap).
+
+QM_REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QM_WINE=/usr/lib/wine/wine64
+QM_WINESERVER=/usr/lib/wine/wineserver
+export QM_WINEPREFIX="${QM_WINEPREFIX:-$QM_REPO/build/wineprefix}"
+export WINEPREFIX="$QM_WINEPREFIX"
+export WINEDEBUG=-all
+# No Mono/Gecko download offers, no menu entries written to the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+qm_xvfb_pid=""
+
+# Is $DISPLAY an X server we can talk to?
+qm_display_usable() {
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
+# Starts Xvfb on a display number it picks itself (free at that moment) and exports DISPLAY.
+qm_start_xvfb() {
+  local size="${1:-1280x1024}" numfile i
+  numfile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  qm_xvfb_pid=$!
+  for i in $(seq 100); do
+    [ -s "$numfile" ] && break
+    kill -0 "$qm_xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$numfile" ]; then
+    rm -f "$numfile"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$numfile")"
+  rm -f "$numfile"
+}
+
+# Wine's own fonts (MS Sans Serif, Tahoma, Marlett for the caption buttons) are not
+# found in /usr/share/wine/fonts by this Wine build: give them to the prefix.
+qm_prefix_fonts() {
+  local dir="$WINEPREFIX/drive_c/windows/Fonts" f
+  mkdir -p "$dir"
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$dir/${f##*/}" ] || cp "$f" "$dir/"
+  done
+}
+
+# Creates the prefix once; a prefix without its registry is an interrupted one: made anew.
+qm_ensure_prefix() {
+  if [ -f "$WINEPREFIX/system.reg" ]; then
+    qm_prefix_fonts
+    return 0
+  fi
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  echo "Creating the Wine prefix $WINEPREFIX"
+  qm_prefix_fonts
+  if ! "$QM_WINE" wineboot -i >"$WINEPREFIX.log" 2>&1; then
+    cat "$WINEPREFIX.log" >&2
+    return 1
+  fi
+  # Let the server write the registry to disk before anything else relies on it.
+  "$QM_WINESERVER" -w
+}
+
+# Ends every Wine process of the prefix and our Xvfb.
+qm_wine_cleanup() {
+  if [ -d "$WINEPREFIX" ]; then "$QM_WINESERVER" -k >/dev/null 2>&1 || true; fi
+  if [ -n "$qm_xvfb_pid" ]; then
+    kill "$qm_xvfb_pid" 2>/dev/null || true
+    wait "$qm_xvfb_pid" 2>/dev/null || true
+    qm_xvfb_pid=""
+  fi
+}

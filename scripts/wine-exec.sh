@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a Windows x86-64 program under wine64 and passes its exit code through.
+# Prefix: $QM_WINEPREFIX, else $WINEPREFIX, else build/wineprefix of this repo.
+# DISPLAY comes from the caller's environment.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 program.exe [args...]" >&2; exit 2; }
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${QM_WINEPREFIX:-${WINEPREFIX:-$repo/build/wineprefix}}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono/Gecko: they would offer a download that cannot happen here.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES-mscoree,mshtml=}"
+
+exec /usr/lib/wine/wine64 "$@"
