@@ -1,0 +1,50 @@
+// The pieces the error handler and its log are built from, open to tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "error/callchain.h"
+#include "error/host.h"
+#include "error/record.h"
+#include "table/slots.h"
+
+namespace qm {
+
+// The levels that belong to the error machinery itself.
+bool HasSkipMarker(const std::string& procName);
+
+// "NAME(line) " for the window's first line; the chain is read with level 0
+// being XSERROR.
+std::string HeadingLine(const ErrorPtr& e);
+
+// The levels the log traces, outward from the trace start; level 0 is LOGERROR.
+std::vector<CallLevel> TraceLevels(const ErrorPtr& e);
+
+// "mm/dd/yy"; an empty date gives "  /  /  ".
+std::string LogDate(int year, int month, int day);
+
+// A value as the arguments text shows it.
+std::string ArgumentValueText(const Value& v);
+
+// Everything "Error.log" shows besides the record.
+struct LogInputs {
+  HostFacts host;
+  std::uint16_t currentSlot = 0;
+  std::vector<CallLevel> trace;
+  std::vector<std::pair<std::uint16_t, SlotReport>> openTables;  // in slot order
+};
+
+// `text` centred in 79 characters between fill characters.
+std::string Banner(const std::string& text, char fill);
+
+// The whole text of "Error.log".
+std::string ErrorLogText(const ErrorPtr& e, const LogInputs& in);
+
+// Creates `name` anew (replacing, read-write, not shared) and writes `bytes`;
+// false when it cannot be created.
+bool WriteNewFile(const std::string& name, const std::string& bytes);
+
+}  // namespace qm

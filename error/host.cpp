@@ -1,0 +1,39 @@
+#include "error/host.h"
+
+#include <utility>
+
+namespace qm {
+
+namespace {
+std::function<HostFacts()> injected;
+}  // namespace
+
+HostFacts CurrentHostFacts() { return injected ? injected() : PlatformHostFacts(); }
+
+void SetHostFacts(std::function<HostFacts()> source) { injected = std::move(source); }
+
+std::string KitVersionText() { return "1.0.0"; }
+std::string BaseVersionText() { return "Quilmoro runtime 1.0.0"; }
+std::string RoutineFormatText() { return "native C++20"; }
+
+std::string CompilerText() {
+#if defined(__clang__)
+  return "Clang " __clang_version__;
+#elif defined(__GNUC__)
+#if defined(__MINGW64__)
+  return "MinGW-w64 GCC " __VERSION__ " (64-bit)";
+#elif defined(__MINGW32__)
+  return "MinGW-w64 GCC " __VERSION__ " (32-bit)";
+#else
+  return "GCC " __VERSION__;
+#endif
+#elif defined(_MSC_VER)
+#define QM_STR2(x) #x
+#define QM_STR(x) QM_STR2(x)
+  return "Microsoft C/C++ " QM_STR(_MSC_VER);
+#else
+  return "unknown C++ compiler";
+#endif
+}
+
+}  // namespace qm

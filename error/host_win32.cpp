@@ -1,0 +1,132 @@
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "error/host.h"
+
+namespace qm {
+
+namespace {
+
+std::string ExePath() {
+  std::vector<char> buffer(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return "";
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// "a.b.c.d" from the root block of the file's version information.
+std::string FileVersion(const std::string& path) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  if (size == 0) return "";
+  std::vector<char> info(size);
+  if (!GetFileVersionInfoA(path.c_str(), 0, size, info.data())) return "";
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+      fixed == nullptr || length < sizeof(VS_FIXEDFILEINFO)) {
+    return "";
+  }
+  return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+         std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+         std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+         std::to_string(LOWORD(fixed->dwFileVersionLS));
+}
+
+std::string UserName() {
+  char buffer[257] = {};
+  DWORD size = sizeof buffer;
+  return GetUserNameA(buffer, &size) ? std::string(buffer) : std::string();
+}
+
+std::string ComputerName() {
+  char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof buffer;
+  return GetComputerNameA(buffer, &size) ? std::string(buffer) : std::string();
+}
+
+std::uint64_t FreeMemoryKiB() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys / 1024 : 0;
+}
+
+std::string ReleaseName(DWORD major, DWORD minor, DWORD build) {
+  if (major == 10) return build >= 22000 ? "Windows 11" : "Windows 10";
+  if (major == 6 && minor == 3) return "Windows 8.1";
+  if (major == 6 && minor == 2) return "Windows 8";
+  if (major == 6 && minor == 1) return "Windows 7";
+  if (major == 6 && minor == 0) return "Windows Vista";
+  if (major == 5 && minor == 2) return "Windows Server 2003";
+  if (major == 5 && minor == 1) return "Windows XP";
+  return "Windows";
+}
+
+// The true version: GetVersionExA is capped by the manifest, RtlGetVersion is not.
+std::string OsVersion() {
+  DWORD major = 0, minor = 0, build = 0;
+  std::string servicePack;
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  const auto rtlGetVersion =
+      ntdll ? reinterpret_cast<RtlGetVersionFn>(
+                  reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+            : nullptr;
+  OSVERSIONINFOW wide{};
+  wide.dwOSVersionInfoSize = sizeof wide;
+  if (rtlGetVersion != nullptr && rtlGetVersion(&wide) == 0) {
+    major = wide.dwMajorVersion;
+    minor = wide.dwMinorVersion;
+    build = wide.dwBuildNumber;
+    char csd[256] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide.szCSDVersion, -1, csd, sizeof csd - 1, nullptr, nullptr);
+    servicePack = csd;
+  } else {
+    OSVERSIONINFOA narrow{};
+    narrow.dwOSVersionInfoSize = sizeof narrow;
+#if defined(_MSC_VER)
+#pragma warning(suppress : 4996)
+#endif
+    if (!GetVersionExA(&narrow)) return "Windows";
+    major = narrow.dwMajorVersion;
+    minor = narrow.dwMinorVersion;
+    build = narrow.dwBuildNumber;
+    servicePack = narrow.szCSDVersion;
+  }
+  std::string text = ReleaseName(major, minor, build) + " " + std::to_string(major) + "." +
+                     std::to_string(minor) + "." + std::to_string(build & 0xFFFF);
+  if (!servicePack.empty()) text += " " + servicePack;
+  return text;
+}
+
+}  // namespace
+
+HostFacts PlatformHostFacts() {
+  HostFacts h;
+  h.exePath = ExePath();
+  h.fileVersion = FileVersion(h.exePath);
+  h.userName = UserName();
+  h.computerName = ComputerName();
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  h.year = now.wYear;
+  h.month = now.wMonth;
+  h.day = now.wDay;
+  h.hour = now.wHour;
+  h.minute = now.wMinute;
+  h.second = now.wSecond;
+  h.freeMemoryKiB = FreeMemoryKiB();
+  h.kitVersion = KitVersionText();
+  h.baseVersion = BaseVersionText();
+  h.routineFormat = RoutineFormatText();
+  h.compiler = CompilerText();
+  h.osVersion = OsVersion();
+  return h;
+}
+
+}  // namespace qm

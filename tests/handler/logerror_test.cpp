@@ -1,0 +1,152 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "error/callchain.h"
+#include "error/errorsys_parts.h"
+#include "error/process_state.h"
+#include "handler_support.h"
+#include "table/slots.h"
+
+namespace qm {
+namespace {
+
+void CreateFailure(const ErrorPtr& e) { HandlerTest::FillCreateFailure(e, 5); }
+
+TEST_F(HandlerTest, LogMatchesTheFixtureByteForByte) {
+  SelectSlot(1);
+  ui_.choices = {3};
+  RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, 5); });
+  EXPECT_EQ(ReadFile("Error.log"), Fixture("error_log_english.txt"));
+  EXPECT_EQ(ERRORLEVEL(), 1);
+  EXPECT_EQ(CurrentSlot(), 1);
+  ASSERT_EQ(ui_.logsSeen.size(), 1u);
+  EXPECT_EQ(ui_.logsSeen[0], Fixture("error_log_english.txt"));  // written before the window
+}
+
+TEST_F(HandlerTest, OpenTableBlockFollowsTheTrace) {
+  const ErrorPtr e = std::make_shared<ErrorRecord>();
+  FillCreateFailure(e, 5);
+  LogInputs in;
+  in.host = FixedHostFacts();
+  in.currentSlot = 1;
+  in.trace = {{"DBCREATE", 0, ""}, {"TFORM1:BUTTON1CLICK", 42, ""}, {"MAIN", 12, ""}};
+  SlotReport table;
+  table.alias = "CHEQUERA";
+  table.recNo = 1;
+  in.openTables = {{1, table}};
+  EXPECT_EQ(ErrorLogText(e, in), Fixture("error_log_open_table.txt"));
+
+  // Further tables follow in slot order, each after one empty line.
+  SlotReport other;
+  other.alias = "BENEFIS";
+  other.recNo = 17;
+  other.filter = "IMPORTE > 0";
+  other.relation = "NUMERO";
+  other.indexOrder = 2;
+  other.indexKey = "UPPER(NOMBRE)";
+  in.openTables.push_back({600, other});
+  const std::string log = ErrorLogText(e, in);
+  EXPECT_EQ(log.substr(0, Fixture("error_log_open_table.txt").size()),
+            Fixture("error_log_open_table.txt"));
+  EXPECT_EQ(log.substr(Fixture("error_log_open_table.txt").size()),
+            "\r\n   Work Area No.: 600\r\n   Alias Alias  : BENEFIS\r\n  Current Recno : 17\r\n"
+            "  Current Filter: IMPORTE > 0\r\n   Relation Exp.: NUMERO\r\n     Index Order: 2\r\n"
+            "      Active Key: UPPER(NOMBRE)\r\n");
+}
+
+TEST_F(HandlerTest, LogThatCannotBeCreatedWritesNothingButSetsTheExitCode) {
+  std::filesystem::create_directory("Error.log");
+  ui_.choices = {3};
+  EXPECT_EQ(RaiseFromTableRoad(CreateFailure), ErrorAnswer::TakeDefault);
+  EXPECT_EQ(ui_.messages.size(), 1u);  // the window opens as usual
+  EXPECT_EQ(ERRORLEVEL(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory("Error.log"));
+  EXPECT_TRUE(std::filesystem::is_empty("Error.log"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(HandlerTest, LogReplacesAnOlderOne) {
+  {
+    std::ofstream old("Error.log", std::ios::binary);
+    old << std::string(20000, 'x');
+  }
+  ui_.choices = {3};
+  RaiseFromTableRoad(CreateFailure);
+  EXPECT_EQ(ReadFile("Error.log"), Fixture("error_log_english.txt"));
+}
+
+TEST_F(HandlerTest, LogerrorAnswersFalseAndSetsTheExitCode) {
+  const ErrorPtr e = NewRuntimeError(2, "BASE", 1, 1081);
+  EXPECT_FALSE(LOGERROR(e));
+  EXPECT_EQ(ERRORLEVEL(), 1);
+  EXPECT_TRUE(LogExists());
+}
+
+// The trace starts at the raising routine, machinery levels skipped.
+TEST_F(HandlerTest, TraceSkipsTheErrorMachinery) {
+  ui_.choices = {1};
+  {
+    const ProcScope main("MAIN", 12);
+    const ProcScope click("TFORM1:BUTTON1CLICK", 42);
+    const ProcScope raiser("__ERRRT_BASE", 5);
+    LaunchError(NewRuntimeError(2, "BASE", 1, 1081, "", "+"));
+  }
+  const std::string log = ReadFile("Error.log");
+  const std::string tail = "Trace Through:\r\n  TFORM1:BUTTON1CLICK (42)\r\n  MAIN (12)\r\n\r\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+}
+
+// A record whose routine is not on the chain: the trace starts at level 1, XSERROR.
+TEST_F(HandlerTest, TraceOfARoutineOffTheChainStartsAtTheHandler) {
+  ui_.choices = {1};
+  {
+    const ProcScope click("TFORM1:BUTTON1CLICK", 42);
+    LaunchError(ErrorNew(Value("BASE"), Value(1), Value(1081), Value("+"), {}, {}, {},
+                         Value("HELPER"), Value(1)));
+  }
+  const std::string log = ReadFile("Error.log");
+  const std::size_t trace = log.find("Trace Through:\r\n  XSERROR (");
+  ASSERT_NE(trace, std::string::npos);
+  const std::string rest = log.substr(log.find(")\r\n", trace) + 3);
+  // Only the start skips the machinery; the levels after it are all written.
+  EXPECT_EQ(rest.rfind("  (b)ERRORSYS (", 0), 0u) << rest;
+  const std::string tail = ")\r\n  TFORM1:BUTTON1CLICK (42)\r\n\r\n";
+  ASSERT_GE(rest.size(), tail.size());
+  EXPECT_EQ(rest.substr(rest.size() - tail.size()), tail);
+}
+
+struct BannerCase {
+  std::string text;
+  char fill;
+  std::string expected;
+};
+
+class BannerTest : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(BannerTest, CentredIn79) {
+  EXPECT_EQ(Banner(GetParam().text, GetParam().fill), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Banners, BannerTest,
+    ::testing::Values(
+        BannerCase{" Error log file ", '*', std::string(31, '*') + " Error log file " + std::string(32, '*')},
+        BannerCase{" Registro de errores ", '-',
+                   std::string(29, '-') + " Registro de errores " + std::string(29, '-')},
+        BannerCase{"", '-', std::string(79, '-')},
+        BannerCase{std::string(100, 'a'), '-', std::string(79, 'a')}));
+
+TEST(LogDate, TwoDigitsEach) {
+  EXPECT_EQ(LogDate(2026, 12, 5), "12/05/26");
+  EXPECT_EQ(LogDate(2000, 1, 31), "01/31/00");
+  EXPECT_EQ(LogDate(0, 0, 0), "  /  /  ");
+}
+
+}  // namespace
+}  // namespace qm
