@@ -1,0 +1,36 @@
+# cmake -DRC=texts.rc -DOUT=lt_english.inc -P texts_english.cmake
+# Writes the English string table of texts.rc as C++ initialisers {id, "text"},
+# so that a build without resources has the same English texts.
+file(STRINGS "${RC}" lines ENCODING UTF-8)
+
+set(in_english FALSE)
+set(in_table FALSE)
+set(entries "")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^LANGUAGE[ \t]+([A-Z_0-9]+)")
+    set(in_english FALSE)
+    if(CMAKE_MATCH_1 STREQUAL "LANG_ENGLISH")
+      set(in_english TRUE)
+    endif()
+  elseif(in_english AND line MATCHES "^BEGIN")
+    set(in_table TRUE)
+  elseif(in_table AND line MATCHES "^END")
+    set(in_table FALSE)
+    set(in_english FALSE)
+  elseif(in_table AND line MATCHES "^[ \t]*([0-9]+)[ \t]*,[ \t]*\"(.*)\"[ \t]*$")
+    # An .rc literal writes a quote as "", C++ as \"; the other escapes are alike.
+    string(REPLACE "\"\"" "\\\"" text "${CMAKE_MATCH_2}")
+    string(APPEND entries "    {${CMAKE_MATCH_1}, \"${text}\"},\n")
+    math(EXPR count "${count} + 1")
+  elseif(in_table AND NOT line MATCHES "^[ \t]*(//.*)?$")
+    message(FATAL_ERROR "${RC}: unexpected line in the English table: ${line}")
+  endif()
+endforeach()
+
+if(count EQUAL 0)
+  message(FATAL_ERROR "${RC}: no English string table found")
+endif()
+file(WRITE "${OUT}.tmp" "// Generated from texts.rc (English table); do not edit.\n${entries}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
