@@ -107,7 +107,7 @@ bool TableDriver::DefineFields(OpenTable& table, const List& structure) {
     auto member = [&m](std::size_t i) { return i < m.size() ? m[i] : Value(); };
     const double length = EntryNumber(member(2));
     const double decimals = EntryNumber(member(3));
-    const std::string& type = member(1).Text();
+    const std::string type = member(1).Text();  // a copy: member() answers a temporary
     FieldDef def;
     def.name = member(0).Text();
     if (member(4).IsNumber()) {
