@@ -96,7 +96,9 @@ TEST_F(LaunchTest, APendingRequestAnswersBreakWithoutCallingTheHandler) {
 }
 
 TEST_F(LaunchTest, ARequestMadeInsideTheHandlerAnswersBreak) {
-  for (void (*request)() : {+[] { RequestBreak(Value()); }, +[] { RequestLeave(); }}) {
+  using MakeRequest = void (*)();
+  const MakeRequest requests[] = {[] { RequestBreak(Value()); }, [] { RequestLeave(); }};
+  for (MakeRequest request : requests) {
     ResetLaunchState();
     Install([request](const ErrorPtr&) {
       request();
