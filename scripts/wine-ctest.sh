@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs ctest in the Windows x86-64 tree under a private Xvfb and the build/ Wine prefix.
+# Arguments go to ctest, e.g.: scripts/wine-ctest.sh -R table_ --output-on-failure
+# Tree: $QM_WIN64_TREE, else build/win64 (build it first: make test, or cmake --build).
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+tree="${QM_WIN64_TREE:-build/win64}"
+[ -f "$tree/CTestTestfile.cmake" ] || { echo "No Windows test tree at $tree" >&2; exit 1; }
+source scripts/wine-env.sh
+trap qm_wine_cleanup EXIT
+trap 'exit 130' INT TERM
+unset DISPLAY
+qm_start_xvfb 1280x1024 && qm_ensure_prefix || exit 1
+ctest --test-dir "$tree" "$@"
