@@ -14,7 +14,7 @@ ErrorAnswer RaiseSecondError(const char* routine, int line) {
 TEST_F(HandlerTest, ErrorInsideTheWindowEndsTheRunThroughTheGuard) {
   ErrorAnswer inner = ErrorAnswer::TakeDefault;
   ui_.whileShown = [&inner] { inner = RaiseSecondError("TERRORFORM:SHOWMODAL", 77); };
-  ui_.choices = {2};  // retry, but the quit request wins
+  ui_.choices = {0};  // the window's loop stops once the quit is pending
   EXPECT_EQ(RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, 5); }),
             ErrorAnswer::Break);
   EXPECT_EQ(inner, ErrorAnswer::Break);

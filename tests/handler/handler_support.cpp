@@ -5,6 +5,8 @@
 
 #include "error/callchain.h"
 #include "error/process_state.h"
+#include "table/dbcreate.h"
+#include "table/slots.h"
 
 namespace qm {
 
@@ -34,6 +36,9 @@ void HandlerTest::SetUp() {
   NETERR(false);
   ERRORLEVEL(0);
   SetHostFacts(FixedHostFacts);
+  static const bool driversReady = (RegisterTableDrivers(), true);
+  (void)driversReady;
+  SelectSlot(0);
 
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   oldDir_ = std::filesystem::current_path();
@@ -60,6 +65,8 @@ void HandlerTest::SetUp() {
 }
 
 void HandlerTest::TearDown() {
+  CloseAllTables();
+  SelectSlot(0);
   SetHandlerUi({});
   SetHostFacts({});
   ResetLaunchState();

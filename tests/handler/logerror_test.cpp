@@ -8,6 +8,7 @@
 #include "error/errorsys_parts.h"
 #include "error/process_state.h"
 #include "handler_support.h"
+#include "table/dbcreate.h"
 #include "table/slots.h"
 
 namespace qm {
@@ -57,6 +58,25 @@ TEST_F(HandlerTest, OpenTableBlockFollowsTheTrace) {
             "      Active Key: UPPER(NOMBRE)\r\n");
 }
 
+// A table kept open under an alias by DBCREATE itself.
+TEST_F(HandlerTest, LogDescribesATableKeptOpen) {
+  const List structure{Value(List{Value("NUMERO"), Value("N"), Value(10), Value(0)})};
+  ASSERT_TRUE(DBCREATE(Value("kept.dbf"), Value(structure), Value(), Value(true), Value("CHEQUERA"))
+                  .Logical());
+  ASSERT_EQ(CurrentSlot(), 1);
+  ui_.choices = {3};
+  RaiseFromTableRoad(CreateFailure);
+  EXPECT_EQ(ReadFile("Error.log"), Fixture("error_log_open_table.txt"));
+
+  // The log reads every slot but leaves the current one as it was.
+  SelectSlot(5);
+  RaiseFromTableRoad(CreateFailure);
+  EXPECT_EQ(CurrentSlot(), 5);
+  const std::string log = ReadFile("Error.log");
+  EXPECT_NE(log.find("    Current Area: 5\r\n"), std::string::npos);
+  EXPECT_NE(log.find("   Work Area No.: 1\r\n   Alias Alias  : CHEQUERA\r\n"), std::string::npos);
+}
+
 TEST_F(HandlerTest, LogThatCannotBeCreatedWritesNothingButSetsTheExitCode) {
   std::filesystem::create_directory("Error.log");
   ui_.choices = {3};
@@ -75,6 +95,7 @@ TEST_F(HandlerTest, LogReplacesAnOlderOne) {
     std::ofstream old("Error.log", std::ios::binary);
     old << std::string(20000, 'x');
   }
+  SelectSlot(1);
   ui_.choices = {3};
   RaiseFromTableRoad(CreateFailure);
   EXPECT_EQ(ReadFile("Error.log"), Fixture("error_log_english.txt"));
@@ -119,6 +140,23 @@ TEST_F(HandlerTest, TraceOfARoutineOffTheChainStartsAtTheHandler) {
   const std::string tail = ")\r\n  TFORM1:BUTTON1CLICK (42)\r\n\r\n";
   ASSERT_GE(rest.size(), tail.size());
   EXPECT_EQ(rest.substr(rest.size() - tail.size()), tail);
+}
+
+// The trace start is found by name or by line alone; the heading needs both.
+TEST_F(HandlerTest, TraceStartMatchesByLineAlone) {
+  ui_.choices = {1};
+  {
+    const ProcScope main("MAIN", 12);
+    const ProcScope click("TFORM1:BUTTON1CLICK", 42);
+    LaunchError(ErrorNew(Value("BASE"), Value(1), Value(1081), Value("+"), {}, {}, {},
+                         Value("HELPER"), Value(42)));
+  }
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].substr(0, ui_.messages[0].find("\r\n")), "HELPER(42) ");
+  const std::string log = ReadFile("Error.log");
+  const std::string tail = "Trace Through:\r\n  TFORM1:BUTTON1CLICK (42)\r\n  MAIN (12)\r\n\r\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
 
 struct BannerCase {
