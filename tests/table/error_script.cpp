@@ -1,0 +1,48 @@
+#include "tests/table/error_script.h"
+
+namespace qm::test {
+
+ErrorScript::ErrorScript(std::vector<Answer> answers) : state_(std::make_shared<State>()) {
+  state_->answers = std::move(answers);
+  ClearRequest();
+  previous_ = ErrorBlock(Value(BlockFn([state = state_](const List& args) -> Value {
+    auto& seen = state->seen;
+    const ErrorPtr e = args.empty() ? nullptr : args[0].As<ErrorRecord>();
+    if (!e) return Value(false);
+    Seen s;
+    s.record = e;
+    s.severity = e->Severity();
+    s.subSystem = e->SubSystem();
+    s.genCode = e->GenCode();
+    s.subCode = e->SubCode();
+    s.description = e->Description();
+    s.operation = e->Operation();
+    s.fileName = e->FileName();
+    s.osCode = e->OsCode();
+    s.flags = e->Flags();
+    s.tries = e->Tries();
+    s.procName = e->ProcName();
+    s.procLine = e->ProcLine();
+    s.args = e->Args();
+    s.stack = e->AaStack();
+    const std::size_t call = seen.size();
+    seen.push_back(std::move(s));
+    if (state->during) state->during(call, e);
+    Answer answer = e->CanDefault() ? Answer::Default : Answer::Break;
+    if (call < state->answers.size()) answer = state->answers[call];
+    switch (answer) {
+      case Answer::Retry: return Value(true);
+      case Answer::Default: return Value(false);
+      case Answer::Break: RequestBreak(Value(e)); return Value();
+    }
+    return Value();
+  })));
+}
+
+ErrorScript::~ErrorScript() {
+  state_->during = nullptr;
+  ErrorBlock(previous_);
+  ClearRequest();
+}
+
+}  // namespace qm::test

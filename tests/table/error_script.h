@@ -1,0 +1,65 @@
+// Installs an error handler for one test: it notes every record it receives
+// and answers from a script; the previous handler comes back afterwards.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "error/launch.h"
+#include "error/record.h"
+
+namespace qm::test {
+
+enum class Answer { Retry, Default, Break };
+
+// The record's fields as the handler saw them at that call.
+struct Seen {
+  ErrorPtr record;
+  std::uint16_t severity = 0;
+  std::string subSystem;
+  std::uint16_t genCode = 0;
+  std::uint16_t subCode = 0;
+  std::string description;
+  std::string operation;
+  std::string fileName;
+  std::uint16_t osCode = 0;
+  unsigned flags = 0;
+  std::uint16_t tries = 0;
+  std::string procName;
+  long procLine = -1;
+  List args;
+  List stack;
+};
+
+class ErrorScript {
+ public:
+  // Once the script is used up, the answer is Default where the record allows
+  // it and Break otherwise.
+  explicit ErrorScript(std::vector<Answer> answers = {});
+  ~ErrorScript();
+  ErrorScript(const ErrorScript&) = delete;
+  ErrorScript& operator=(const ErrorScript&) = delete;
+
+  struct State {
+    std::vector<Seen> seen;
+    // Runs inside the handler before it answers (index of the call from 0).
+    std::function<void(std::size_t call, const ErrorPtr&)> during;
+    std::vector<Answer> answers;
+  };
+
+  const std::vector<Seen>& seen() const { return state_->seen; }
+  void During(std::function<void(std::size_t call, const ErrorPtr&)> fn) {
+    state_->during = std::move(fn);
+  }
+
+ private:
+  // Shared with the installed closure: the handler cannot be uninstalled when
+  // none was installed before, so it must not outlive its state.
+  std::shared_ptr<State> state_;
+  Value previous_;
+};
+
+}  // namespace qm::test

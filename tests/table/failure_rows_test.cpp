@@ -1,0 +1,186 @@
+// Every failure DBCREATE can meet: the record raised, the result, what is
+// left on disk.
+#include <gtest/gtest.h>
+
+#include "table/slot_table.h"
+#include "tests/table/error_script.h"
+#include "tests/table/hex_fixture.h"
+#include "tests/table/table_fixture.h"
+
+namespace qm::test {
+namespace {
+
+struct Expected {
+  const char* subSystem;
+  int genCode;
+  int subCode;
+  const char* description;
+  const char* operation;
+  const char* fileName;
+  int osCode;
+  unsigned flags;
+};
+
+void ExpectRecord(const Seen& e, const Expected& x) {
+  EXPECT_EQ(e.severity, 2);
+  EXPECT_EQ(e.subSystem, x.subSystem);
+  EXPECT_EQ(e.genCode, x.genCode);
+  EXPECT_EQ(e.subCode, x.subCode);
+  EXPECT_EQ(e.description, x.description);
+  EXPECT_EQ(e.operation, x.operation);
+  EXPECT_EQ(e.fileName, x.fileName);
+  EXPECT_EQ(e.osCode, x.osCode);
+  EXPECT_EQ(e.flags, x.flags);
+  EXPECT_EQ(e.procName, "DBCREATE");
+  EXPECT_EQ(e.procLine, 0);
+  EXPECT_TRUE(e.args.empty());
+}
+
+const Expected kArgument{"DBCMD", 1, 1014, "Argument error", "DBCREATE", "", 0, 0};
+
+// A1 and A2 (with the empty structure refused alike): no result value, one
+// record, no slot touched, no file operation at all.
+struct BadCall {
+  const char* why;
+  Value fileName;
+  Value structure;
+};
+
+Value Entry(List members) { return Value(std::move(members)); }
+
+const BadCall kBadCalls[] = {
+    {"file name a number", Value(1), Value(List{Entry({"a", "c", 1, 0})})},
+    {"file name nil", Value(), Value(List{Entry({"a", "c", 1, 0})})},
+    {"structure a text", Value("chequera.dbf"), Value("x")},
+    {"structure nil", Value("t.dbf"), Value()},
+    {"three members", Value("t.dbf"), Value(List{Entry({"a", "c", 1})})},
+    {"entry not a list", Value("t.dbf"), Value(List{Value("a")})},
+    {"name a number", Value("t.dbf"), Value(List{Entry({1, "c", 1, 0})})},
+    {"type a number", Value("t.dbf"), Value(List{Entry({"a", 67, 1, 0})})},
+    {"length a text", Value("t.dbf"), Value(List{Entry({"a", "c", "1", 0})})},
+    {"decimals nil", Value("t.dbf"), Value(List{Entry({"a", "c", 1, Value()})})},
+    {"bad entry after a good one, then another bad one", Value("t.dbf"),
+     Value(List{Entry({"a", "c", 1, 0}), Entry({"b", "c"}), Entry({"c"})})},
+    {"no entries", Value("t.dbf"), Value(List{})},
+};
+
+class BadCallTest : public TableTest, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(BadCallTest, RaisesArgumentErrorAndAnswersNil) {
+  ErrorScript errors;
+  SelectSlot(4);
+  const Value result = DBCREATE(GetParam().fileName, GetParam().structure);
+  EXPECT_TRUE(result.IsNil());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0], kArgument);
+  EXPECT_EQ(CurrentSlot(), 4);
+  EXPECT_EQ(SlotTable(1), nullptr);
+  EXPECT_TRUE(files.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadCallTest, ::testing::ValuesIn(kBadCalls));
+
+// A3: no driver under the name: false, the previous slot current again.
+TEST_F(TableTest, UnknownDriverRaises1015) {
+  ErrorScript errors;
+  SelectSlot(3);
+  const Value result = DBCREATE("t.dbf", Benefis(), "nosuch");
+  EXPECT_EQ(result.IsLogical() && !result.Logical(), true);
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0], {"DBCMD", 1, 1015, "Argument error", "DBCREATE", "", 0, 0});
+  EXPECT_EQ(CurrentSlot(), 3);
+  EXPECT_TRUE(files.log.empty());
+}
+
+// B1: decided before any file operation; the name as passed.
+TEST_F(TableTest, TooManyFieldsRaises1021BeforeAnyFile) {
+  List fields;
+  for (int i = 0; i < 2047; ++i) fields.push_back(F("f", "c", 1, 0));
+  ErrorScript errors;
+  const Value result = DBCREATE("wide", S(fields));
+  EXPECT_FALSE(result.Logical());
+  EXPECT_TRUE(result.IsLogical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0], {"DBFNTX", 20, 1021, "Create error", "", "wide", 0, 0});
+  EXPECT_TRUE(files.log.empty());
+  EXPECT_EQ(SlotTable(1), nullptr);
+}
+
+// A record longer than 16 bits is refused like a header that is too large.
+TEST_F(TableTest, RecordLongerThan65535Raises1021BeforeAnyFile) {
+  ErrorScript errors;
+  EXPECT_FALSE(DBCREATE("long.dbf", S({F("a", "c", 65535, 0), F("b", "c", 1, 0)})).Logical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0], {"DBFNTX", 20, 1021, "Create error", "", "long.dbf", 0, 0});
+  EXPECT_TRUE(files.log.empty());
+
+  // One byte less fits: record length 65535.
+  EXPECT_TRUE(DBCREATE("long.dbf", S({F("a", "c", 65534, 0)})).Logical());
+  EXPECT_EQ(Hex(File("long.dbf"), 10, 2), "ff ff");
+}
+
+// B2 answered with the default: false, no file.
+TEST_F(TableTest, CreateFailureRaises1004) {
+  ErrorScript errors;
+  const Value result = DBCREATE("nodir/t.dbf", Benefis());
+  EXPECT_TRUE(result.IsLogical());
+  EXPECT_FALSE(result.Logical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0],
+               {"DBFNTX", 20, 1004, "Create error", "", "nodir/t.dbf", 3, kCanRetry | kCanDefault});
+  EXPECT_EQ(errors.seen()[0].tries, 0);
+  EXPECT_TRUE(memory.files.empty());
+  EXPECT_EQ(SlotTable(1), nullptr);
+}
+
+TEST_F(TableTest, CreateFailureAnsweredWithBreakLeavesABreakPending) {
+  ErrorScript errors({Answer::Break});
+  EXPECT_FALSE(DBCREATE("nodir/t.dbf", Benefis()).Logical());
+  EXPECT_TRUE(Interrupted());
+  EXPECT_TRUE(memory.files.empty());
+}
+
+// B3 and B4 (no longer silent): a short write raises the write error, the
+// table is closed and the incomplete file removed.
+struct ShortWrite {
+  const char* which;
+  int failingOperation;  // in open, write 0x1A, truncate, header, descriptors
+};
+
+class ShortWriteTest : public TableTest, public ::testing::WithParamInterface<ShortWrite> {};
+
+TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
+  ErrorScript errors;
+  files.FailAt(GetParam().failingOperation, 112);
+  const Value result = DBCREATE("benefis.dbf", Benefis());
+  EXPECT_TRUE(result.IsLogical());
+  EXPECT_FALSE(result.Logical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0], {"DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112, 0});
+  EXPECT_FALSE(Has("benefis.dbf"));
+  EXPECT_EQ(files.log.back(), "remove benefis.dbf");
+  EXPECT_EQ(files.log[files.log.size() - 2], "close");
+  EXPECT_EQ(memory.OpenCount(), 0u);
+  EXPECT_EQ(SlotTable(1), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShortWriteTest,
+                         ::testing::Values(ShortWrite{"header", 4}, ShortWrite{"descriptors", 5}));
+
+TEST_F(TableTest, IncompleteFileStaysWhenItCannotBeRemoved) {
+  ErrorScript errors;
+  files.FailAt(5, 112);
+  files.failRemove = true;
+  EXPECT_FALSE(DBCREATE("benefis.dbf", Benefis()).Logical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ASSERT_TRUE(Has("benefis.dbf"));
+  // Header written, descriptor block cut short.
+  const Bytes expected = HexFixture("benefis.hex");
+  const Bytes& file = File("benefis.dbf");
+  ASSERT_EQ(file.size(), 99u);
+  EXPECT_EQ(Hex(file, 0, 32), Hex(expected, 0, 32));
+  EXPECT_NE(Hex(file), Hex(expected));
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,98 @@
+#include "tests/table/memory_files.h"
+
+#include <cstring>
+
+namespace qm::test {
+
+namespace {
+
+std::string DirOf(const std::string& name) {
+  const auto cut = name.find_last_of("/\\");
+  return cut == std::string::npos ? "" : name.substr(0, cut);
+}
+
+}  // namespace
+
+bool MemoryFiles::CreateExclusive(const std::string& name, FileHandle& file,
+                                  std::uint32_t& osCode) {
+  file = kNoFile;
+  const std::string dir = DirOf(name);
+  if (createFailure != 0) {
+    osCode = createFailure;
+  } else if (!dir.empty() && !dirs.count(dir)) {
+    osCode = 3;
+  } else if (dirs.count(name)) {
+    osCode = 5;
+  } else if (IsOpen(name)) {
+    osCode = 32;
+  } else {
+    files[name].clear();
+    file = next_++;
+    open_[file] = name;
+    osCode = 0;
+    return true;
+  }
+  return false;
+}
+
+Bytes* MemoryFiles::Target(FileHandle file, std::uint32_t& osCode) {
+  const auto it = open_.find(file);
+  if (it == open_.end()) {
+    osCode = 6;
+    return nullptr;
+  }
+  osCode = 0;
+  return &files[it->second];
+}
+
+std::size_t MemoryFiles::WriteAt(FileHandle file, std::uint64_t offset, const void* data,
+                                 std::size_t size, std::uint32_t& osCode) {
+  Bytes* bytes = Target(file, osCode);
+  if (!bytes) return 0;
+  if (bytes->size() < offset + size) bytes->resize(offset + size, 0);
+  if (size != 0) std::memcpy(bytes->data() + offset, data, size);
+  return size;
+}
+
+bool MemoryFiles::Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) {
+  Bytes* bytes = Target(file, osCode);
+  if (!bytes) return false;
+  bytes->resize(size, 0);
+  return true;
+}
+
+bool MemoryFiles::Flush(FileHandle file, std::uint32_t& osCode) {
+  return Target(file, osCode) != nullptr;
+}
+
+bool MemoryFiles::Close(FileHandle file, std::uint32_t& osCode) {
+  if (!Target(file, osCode)) return false;
+  open_.erase(file);
+  return true;
+}
+
+bool MemoryFiles::Remove(const std::string& name, std::uint32_t& osCode) {
+  if (IsOpen(name)) {
+    osCode = 32;
+    return false;
+  }
+  if (files.erase(name) == 0) {
+    osCode = 2;
+    return false;
+  }
+  osCode = 0;
+  return true;
+}
+
+bool MemoryFiles::Exists(const std::string& name) {
+  return files.count(name) != 0 || dirs.count(name) != 0;
+}
+
+bool MemoryFiles::IsOpen(const std::string& name) const {
+  for (const auto& [handle, openName] : open_) {
+    if (openName == name) return true;
+  }
+  return false;
+}
+
+}  // namespace qm::test

@@ -1,0 +1,42 @@
+// A file layer kept in memory, with the Windows meanings of the real ones: an
+// open file is held exclusively, a missing directory answers 3, a directory
+// in the way 5, a held file 32.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "table/file_layer.h"
+
+namespace qm::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class MemoryFiles : public FileLayer {
+ public:
+  std::map<std::string, Bytes> files;
+  std::set<std::string> dirs;  // directories that exist, without a trailing separator
+  std::uint32_t createFailure = 0;  // not 0: every create fails with this code
+
+  bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
+  std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
+                      std::uint32_t& osCode) override;
+  bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) override;
+  bool Flush(FileHandle file, std::uint32_t& osCode) override;
+  bool Close(FileHandle file, std::uint32_t& osCode) override;
+  bool Remove(const std::string& name, std::uint32_t& osCode) override;
+  bool Exists(const std::string& name) override;
+
+  bool IsOpen(const std::string& name) const;
+  std::size_t OpenCount() const { return open_.size(); }
+
+ private:
+  Bytes* Target(FileHandle file, std::uint32_t& osCode);
+  std::map<FileHandle, std::string> open_;
+  FileHandle next_ = 100;
+};
+
+}  // namespace qm::test

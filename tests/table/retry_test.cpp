@@ -1,0 +1,78 @@
+// The create error's retry loop: the same record on every launch, Tries
+// counting the retries, names and codes following the attempts.
+#include <gtest/gtest.h>
+
+#include "tests/table/error_script.h"
+#include "tests/table/hex_fixture.h"
+#include "tests/table/table_fixture.h"
+
+namespace qm::test {
+namespace {
+
+TEST_F(TableTest, RetryCountsOnTheSameRecordUntilTheFileIsFree) {
+  FileHandle holder = kNoFile;
+  std::uint32_t os = 0;
+  ASSERT_TRUE(memory.CreateExclusive("benefis.dbf", holder, os));
+
+  ErrorScript errors({Answer::Retry, Answer::Retry, Answer::Retry});
+  errors.During([&](std::size_t call, const ErrorPtr&) {
+    if (call == 2) memory.Close(holder, os);  // the other user lets go
+  });
+  const Value result = DBCREATE("benefis.dbf", Benefis());
+  EXPECT_EQ(result.Logical(), true);
+  ASSERT_EQ(errors.seen().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Seen& e = errors.seen()[i];
+    EXPECT_EQ(e.record, errors.seen()[0].record) << i;
+    EXPECT_EQ(e.tries, i);
+    EXPECT_EQ(e.osCode, 32);
+    EXPECT_EQ(e.genCode, 20);
+    EXPECT_EQ(e.subCode, 1004);
+    EXPECT_EQ(e.fileName, "benefis.dbf");
+    EXPECT_EQ(e.flags, kCanRetry | kCanDefault);
+  }
+  EXPECT_EQ(Hex(File("benefis.dbf")), Hex(HexFixture("benefis.hex")));
+}
+
+// From the second attempt the record carries the full name tried and the
+// attempt's own error, and GenCode 20 again whatever the handler did to it.
+TEST_F(TableTest, RetriedRecordFollowsTheAttempt) {
+  Settings().Default = "data/";
+  ErrorScript errors({Answer::Retry, Answer::Retry});
+  errors.During([&](std::size_t call, const ErrorPtr& e) {
+    e->GenCode(Value(0));
+    if (call == 0) memory.dirs.insert({"data", "data/t.dbf"});  // a folder now in the way
+    if (call == 1) memory.dirs.erase("data/t.dbf");
+  });
+  EXPECT_TRUE(DBCREATE("t", Benefis()).Logical());
+  ASSERT_EQ(errors.seen().size(), 2u);
+  EXPECT_EQ(errors.seen()[0].fileName, "t.dbf");  // as prepared: extension added
+  EXPECT_EQ(errors.seen()[0].osCode, 3);
+  EXPECT_EQ(errors.seen()[1].fileName, "data/t.dbf");
+  EXPECT_EQ(errors.seen()[1].osCode, 5);
+  EXPECT_EQ(errors.seen()[1].genCode, 20);
+  EXPECT_EQ(errors.seen()[1].description, "Create error");
+  EXPECT_EQ(errors.seen()[1].tries, 1);
+  EXPECT_EQ(Hex(File("data/t.dbf")), Hex(HexFixture("benefis.hex")));
+}
+
+TEST_F(TableTest, AlreadyExistsIsReportedAsAccessDenied) {
+  memory.createFailure = 183;
+  ErrorScript errors;
+  EXPECT_FALSE(DBCREATE("t.dbf", Benefis()).Logical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  EXPECT_EQ(errors.seen()[0].osCode, 5);
+}
+
+// A break pending before the failure: the handler is not called, the create
+// gives up.
+TEST_F(TableTest, PendingBreakGivesUpWithoutCallingTheHandler) {
+  ErrorScript errors;
+  RequestBreak(Value());
+  EXPECT_FALSE(DBCREATE("nodir/t.dbf", Benefis()).Logical());
+  EXPECT_TRUE(errors.seen().empty());
+  EXPECT_TRUE(memory.files.empty());
+}
+
+}  // namespace
+}  // namespace qm::test
