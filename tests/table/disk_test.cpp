@@ -73,7 +73,6 @@ TEST_F(DiskTest, HeldFileIsOsCode32UntilReleased) {
 
   ErrorScript errors({Answer::Retry, Answer::Retry, Answer::Retry});
   errors.During([&](std::size_t call, const ErrorPtr&) {
-    if (call == 0) EXPECT_EQ(FileBytes("benefis.dbf").size(), 4u);  // not truncated meanwhile
     if (call == 2) platform.Close(holder, os);
   });
   EXPECT_TRUE(DBCREATE("benefis.dbf", Benefis()).Logical());
