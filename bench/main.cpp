@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "error/launch.h"
+#include "error/record.h"
 #include "table/dbcreate.h"
 
 namespace qm::bench {
@@ -59,8 +60,14 @@ class PairReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   qm::RegisterTableDrivers();
-  // Nothing is expected to fail; should something, it must not stop the run.
-  qm::ErrorBlock(qm::Value(qm::BlockFn([](const qm::List&) { return qm::Value(false); })));
+  // Nothing is expected to fail; should something, say what before the answer
+  // ends the run.
+  qm::ErrorBlock(qm::Value(qm::BlockFn([](const qm::List& args) {
+    if (const auto record = args.empty() ? nullptr : args[0].As<qm::ErrorRecord>())
+      std::fprintf(stderr, "error %u/%u %s %s (os %u)\n", record->GenCode(), record->SubCode(),
+                   record->Description().c_str(), record->FileName().c_str(), record->OsCode());
+    return qm::Value(false);
+  })));
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
