@@ -1,0 +1,135 @@
+#include "error/errorform.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "error/lt.h"
+#include "kit/application.h"
+#include "kit/font.h"
+#include "kit/new.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kClosedHeight = 107;
+constexpr int kOpenHeight = 265;
+constexpr int kErrorIcon = 32513;
+constexpr int kHitCaption = 2;
+constexpr unsigned kCopy = 0x0301;  // WM_COPY
+
+// The whole file; empty text when it cannot be read.
+std::string ReadWholeFile(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool DetailsOpen(const TButton* button) {
+  return !button->cText().empty() && button->cText()[0] == '<';
+}
+
+}  // namespace
+
+TErrorForm::TErrorForm() {
+  DefineMethod("Details", [this](TObject* oSender) { Details(oSender); });
+  DefineMessageHandler("WMNCLButtonDblClk", [this](std::uintptr_t wParam, std::intptr_t) {
+    return WMNCLButtonDblClk(static_cast<int>(wParam));
+  });
+}
+
+TForm* TErrorForm::CreateForm(bool lCreate) {
+  if (lCreate) {
+    nWidth(600);
+    nHeight(140);
+    nClientHeight(kClosedHeight);
+    cText(LT(32796));
+    oIcon(kErrorIcon);
+    nBorderStyle(bsDialog);
+    lMinimizeBox(false);
+    lAutoScroll(false);
+    oFont(TFont::Create("MS Sans Serif", 8, 0, 400));
+    Create();
+  }
+
+  oMemo1 = qm::New<TMemo>(this);
+  oMemo1->SetBounds(6, 8, 582, 60);
+  oMemo1->lReadOnly(true);
+  oMemo1->lVScroll(false);
+  oMemo1->nAnchors(akLeft | akTop | akRight);
+  oMemo1->cText(cMessage);
+  oMemo1->Create();
+
+  for (size_t i = 1; i <= aOptions.size(); ++i) {
+    auto* button = qm::New<TButton>(this);
+    button->SetBounds(5 + 80 * static_cast<int>(i - 1), 75, 75, 25);
+    button->cText(aOptions[i - 1]);
+    button->nModalResult(static_cast<int>(i));
+    button->Create();
+  }
+
+  oDetails = qm::New<TButton>(this);
+  oDetails->SetBounds(512, 75, 75, 25);
+  oDetails->nAnchors(akTop | akRight);
+  oDetails->cText(LT(32803) + " >>>");
+  oDetails->OnClick("Details");
+  oDetails->Create();
+
+  oMemo2 = qm::New<TMemo>(this);
+  oMemo2->SetBounds(6, 110, 582, 150);
+  oMemo2->lReadOnly(true);
+  oMemo2->cText(ReadWholeFile("Error.log"));
+  oMemo2->oFont(TFont::Create("Courier New"));
+  oMemo2->lVisible(false);
+  oMemo2->Create();
+
+  // The quit button, when there is one.
+  if (aControls().size() > 1) {
+    auto* quit = dynamic_cast<TButton*>(aControls()[1]);
+    oActiveControl(quit);
+    if (quit) quit->lDefault(true);
+  }
+  return this;
+}
+
+void TErrorForm::Details(TObject* /*oSender*/) {
+  if (DetailsOpen(oDetails)) {
+    oDetails->cText(LT(32803) + " >>>");
+    nClientHeight(kClosedHeight);
+    oMemo2->Hide();
+    return;
+  }
+  oDetails->cText("<<< " + LT(32803));
+  nClientHeight(kOpenHeight);
+  oMemo2->SelectAll();
+  oMemo2->SendMsg(kCopy);
+  oMemo2->SelectNone();
+  oMemo2->Show();
+}
+
+std::optional<std::intptr_t> TErrorForm::WMNCLButtonDblClk(int nHitTest) {
+  if (nHitTest != kHitCaption) return std::nullopt;
+  if (lMaximized()) {
+    Restore();
+    oDetails->Enable();
+  } else {
+    if (!DetailsOpen(oDetails)) Details(oDetails);
+    Maximize();
+    oDetails->Disable();
+  }
+  oMemo2->SetBounds(std::nullopt, std::nullopt, nClientWidth() - 13,
+                    nClientHeight() - oMemo2->nTop() - 6);
+  return 0;
+}
+
+int SHOWERROR(const std::string& cMessage, const std::vector<std::string>& aOptions) {
+  auto* form = Application.MakeForm<TErrorForm>();
+  form->cMessage = cMessage;
+  form->aOptions = aOptions;
+  form->New(Application.oMainForm());
+  // A window that could not be made gives no answer: quit.
+  if (!form->HasWindow()) return 1;
+  return form->ShowModal(0, true);
+}
+
+}  // namespace qm

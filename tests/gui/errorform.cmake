@@ -1,0 +1,24 @@
+# The error window, shown by a small program and driven from outside
+# (included by tests/gui/CMakeLists.txt, Windows trees only).
+if(NOT TARGET qm_errorform)
+  return()
+endif()
+
+add_executable(showerror_probe WIN32 showerror_probe.cpp showerror_probe.rc)
+target_link_libraries(showerror_probe PRIVATE qm_errorform)
+qm_add_texts(showerror_probe)
+
+qm_test(gui_errorform SOURCES errorform_test.cpp LIBS qm_gui_driver)
+target_compile_definitions(gui_errorform PRIVATE
+  QM_SHOWERROR_PROBE="$<TARGET_FILE:showerror_probe>"
+  QM_ERRORFORM_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/errorform_fixtures")
+add_dependencies(gui_errorform showerror_probe)
+
+# Wine fixes the user's language from LC_ALL when a process starts: English for
+# the whole run, then one run per language case.
+set_tests_properties(gui_errorform PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
+foreach(locale es_ES ca_ES de_DE nl_NL)
+  add_test(NAME gui_errorform_${locale}
+           COMMAND gui_errorform --gtest_brief=1 --gtest_filter=Locales/ErrorFormLanguage.Captions/${locale})
+  set_tests_properties(gui_errorform_${locale} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=${locale}.UTF-8")
+endforeach()
