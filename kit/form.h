@@ -103,6 +103,8 @@ class TForm : public TWindow {
   void nModalResult(int nModalResult) { modalResult_ = nModalResult; }
   // Closes the window (destroys it); the object lives until the application releases it.
   void Close();
+  // The window was made and is gone.
+  bool lClosed() const { return closed_; }
 
   void Maximize();
   void Restore();
@@ -152,6 +154,9 @@ class TForm : public TWindow {
   std::vector<std::unique_ptr<TControl>> owned_;
   std::vector<TControl*> controls_;
   int modalResult_ = 0;
+  bool closed_ = false;
+  bool modal_ = false;
+  bool closeRequested_ = false;  // Close() inside ShowModal: the loop destroys the window
   std::map<std::string, Method> methods_;
   std::map<UINT, MessageHandler> messageHandlers_;
 };

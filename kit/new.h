@@ -1,5 +1,6 @@
 // New<T>(oParent): makes a form (owned by the application and laid out by its
-// CreateForm(true)) or a control (owned by its parent form).
+// CreateForm(true)) or a control (owned by its parent form). Inside a form,
+// write qm::New: the member TForm::New hides it.
 #pragma once
 
 #include <memory>

@@ -21,6 +21,9 @@ class TWindow : public TObject {
   HWND Handle() const { return hwnd_; }
   bool HasWindow() const { return hwnd_ != nullptr; }
 
+  // The window procedure that classes of the layer's own windows register.
+  static WNDPROC SharedProc() { return &TWindow::StaticProc; }
+
   // Sends a window message to the window (e.g. WM_COPY); 0 without a window.
   std::intptr_t SendMsg(unsigned nMsg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
@@ -32,6 +35,9 @@ class TWindow : public TObject {
   bool CreateStandardWindow(DWORD exStyle, const char* className, const std::string& text,
                             DWORD style, int x, int y, int width, int height, HWND parent,
                             int id);
+
+  // Stops dispatch to this object and destroys the window now.
+  void DestroyHandle();
 
   virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
   // What the window would do without us: the control's own procedure, or the

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,9 @@ class Program {
   DWORD pid_ = 0;
 };
 
+// A whole file by path (Windows, or Unix under Wine's Z: drive).
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 // Child windows in creation order (which is also their Tab order).
 std::vector<HWND> Children(HWND parent);
 // The first child with this caption (and window class, when given).
@@ -88,8 +92,6 @@ bool IsVisible(HWND hwnd);
 bool IsMaximized(HWND hwnd);
 LONG_PTR Style(HWND hwnd);
 LONG_PTR ExStyle(HWND hwnd);
-// The window's icon as its class or WM_GETICON knows it (nullptr: none).
-HICON WindowIcon(HWND hwnd);
 
 // The control that has the keyboard focus in the thread of `top` (nullptr: none).
 HWND Focused(HWND top);

@@ -1,0 +1,109 @@
+#include "kit/control.h"
+
+#include <utility>
+
+#include "kit/form.h"
+
+namespace qm {
+
+namespace {
+// Below IDOK/IDCANCEL would make a control answer for Enter or Escape.
+constexpr int kFirstControlId = 1000;
+}  // namespace
+
+TControl::TControl(TForm* oParent) : oParent_(oParent) {}
+
+void TControl::SetBounds(std::optional<int> nLeft, std::optional<int> nTop, int nWidth,
+                         int nHeight) {
+  if (nLeft) left_ = *nLeft;
+  if (nTop) top_ = *nTop;
+  width_ = nWidth;
+  height_ = nHeight;
+  Place();
+}
+
+void TControl::Place() {
+  if (!HasWindow()) return;
+  MoveWindow(Handle(), left_, top_, width_, height_, TRUE);
+  // The anchored distances are the ones the control has now.
+  RECT client{};
+  GetClientRect(oParent_->Handle(), &client);
+  rightGap_ = client.right - (left_ + width_);
+  bottomGap_ = client.bottom - (top_ + height_);
+}
+
+void TControl::cText(std::string cText) {
+  text_ = std::move(cText);
+  if (HasWindow()) SetWindowTextA(Handle(), text_.c_str());
+}
+
+void TControl::oFont(FontPtr oFont) {
+  font_ = std::move(oFont);
+  if (HasWindow()) SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DrawFont()), TRUE);
+}
+
+HFONT TControl::DrawFont() const {
+  if (font_) return font_->Handle();
+  if (oParent_ && oParent_->oFont()) return oParent_->oFont()->Handle();
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void TControl::lVisible(bool lVisible) {
+  visible_ = lVisible;
+  if (HasWindow()) ShowWindow(Handle(), lVisible ? SW_SHOW : SW_HIDE);
+}
+
+void TControl::Enable() {
+  enabled_ = true;
+  if (HasWindow()) EnableWindow(Handle(), TRUE);
+}
+
+void TControl::Disable() {
+  enabled_ = false;
+  if (HasWindow()) EnableWindow(Handle(), FALSE);
+}
+
+void TControl::SetFocus() {
+  // Through the dialog manager, so the default button follows the focus.
+  if (HasWindow() && oParent_->HasWindow()) {
+    SendMessageA(oParent_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Handle()), TRUE);
+  }
+}
+
+bool TControl::Create() {
+  if (HasWindow() || !oParent_ || !oParent_->HasWindow()) return false;
+  DWORD style = WindowStyle() | WS_CHILD;
+  if (visible_) style |= WS_VISIBLE;
+  if (!enabled_) style |= WS_DISABLED;
+  const int id = kFirstControlId + static_cast<int>(oParent_->aControls().size());
+  if (!CreateStandardWindow(WindowExStyle(), WindowClassName(), text_, style, left_, top_, width_,
+                            height_, oParent_->Handle(), id)) {
+    return false;
+  }
+  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DrawFont()), FALSE);
+  Place();
+  oParent_->ControlCreated(this);
+  Created();
+  return true;
+}
+
+void TControl::FollowAnchors(int clientWidth, int clientHeight) {
+  if (!HasWindow()) return;
+  if (anchors_ & akRight) {
+    if (anchors_ & akLeft) {
+      width_ = clientWidth - rightGap_ - left_;
+    } else {
+      left_ = clientWidth - rightGap_ - width_;
+    }
+  }
+  if (anchors_ & akBottom) {
+    if (anchors_ & akTop) {
+      height_ = clientHeight - bottomGap_ - top_;
+    } else {
+      top_ = clientHeight - bottomGap_ - height_;
+    }
+  }
+  MoveWindow(Handle(), left_, top_, width_, height_, TRUE);
+}
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#include "kit/form_class.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "kit/window.h"
+
+namespace qm {
+
+namespace {
+constexpr const char* kFormClass = "QuilmoroForm";
+// The program's own icon: the one icon resource of the executable.
+constexpr int kProgramIcon = 1;
+}  // namespace
+
+HICON ProgramIcon(bool small) {
+  static HICON icons[2] = {};
+  HICON& icon = icons[small ? 1 : 0];
+  if (!icon) {
+    icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIcon),
+                                         IMAGE_ICON, GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                                         GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), 0));
+  }
+  return icon;
+}
+
+const char* FormWindowClass() {
+  static bool registered = false;
+  if (registered) return kFormClass;
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = TWindow::SharedProc();
+  // Room for the dialog manager, which gives the forms their keyboard handling.
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hInstance = instance;
+  wc.hIcon = ProgramIcon(false);
+  wc.hIconSm = ProgramIcon(true);
+  wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kFormClass;
+  registered = RegisterClassExA(&wc) != 0;
+  return kFormClass;
+}
+
+}  // namespace qm

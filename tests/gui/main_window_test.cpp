@@ -1,0 +1,222 @@
+// The main window as a user meets it: started in an empty folder, looked at,
+// pressed and closed from outside the process.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "tests/gui/driver.h"
+
+namespace qm::gui {
+namespace {
+
+const char* const kCaption = "Modulo de cheques ";
+const std::vector<std::string> kTables = {"benefis.dbf", "chequera.dbf", "cheques.dbf"};
+
+// The bytes of a fixture written as hex pairs, '#' starting a comment.
+std::string FixtureBytes(const std::string& name) {
+  const auto text = ReadWholeFile(std::string(QM_TABLE_FIXTURES) + "/" + name);
+  if (!text) ADD_FAILURE() << "no fixture " << name;
+  std::string bytes;
+  bool comment = false;
+  std::string pair;
+  for (char c : text.value_or("")) {
+    if (c == '\n') comment = false;
+    if (comment) continue;
+    if (c == '#') {
+      comment = true;
+    } else if (std::isxdigit(static_cast<unsigned char>(c))) {
+      pair += c;
+      if (pair.size() == 2) {
+        bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+        pair.clear();
+      }
+    }
+  }
+  return bytes;
+}
+
+// The header date (bytes 1 to 3) is the day of the run.
+std::string WithoutDate(std::string bytes) {
+  for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
+  return bytes;
+}
+
+struct MainWindow {
+  HWND form = nullptr;
+  HWND button1 = nullptr;
+  HWND button2 = nullptr;
+  HWND label = nullptr;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_.Started()) << QM_QUILMORO_EXE;
+    w_.form = program_.WaitWindow(kCaption);
+    ASSERT_NE(w_.form, nullptr) << "the main window did not appear";
+    const auto children = Children(w_.form);
+    ASSERT_EQ(children.size(), 3u);
+    w_.button1 = children[0];
+    w_.button2 = children[1];
+    w_.label = children[2];
+    // Ready for keys once the first button has the focus.
+    ASSERT_EQ(WaitFocused(w_.form), w_.button1);
+  }
+
+  void ExpectTablesAsLaidOut() {
+    EXPECT_EQ(program_.Files(), kTables);
+    for (const auto& name : kTables) {
+      const auto bytes = program_.ReadFile(name);
+      ASSERT_TRUE(bytes) << name;
+      const std::string base = name.substr(0, name.size() - 4);
+      EXPECT_EQ(WithoutDate(*bytes), WithoutDate(FixtureBytes(base + ".hex"))) << name;
+    }
+  }
+
+  void CloseAndExpectExit(DWORD code) {
+    Close(w_.form);
+    EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(code));
+  }
+
+  Program program_{QM_QUILMORO_EXE};
+  MainWindow w_;
+};
+
+TEST_F(MainWindowTest, OpensCentredWithItsControlsInCreationOrder) {
+  const Rect client = ClientRect(w_.form);
+  EXPECT_EQ(client.Width(), 246);
+  EXPECT_EQ(client.Height(), 117);
+
+  const Rect monitor = PrimaryMonitor();
+  const Rect window = WindowRect(w_.form);
+  auto floorHalf = [](int n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); };
+  EXPECT_EQ(window.left, floorHalf(monitor.left + monitor.right - window.Width()));
+  EXPECT_EQ(window.top, floorHalf(monitor.top + monitor.bottom - window.Height()));
+
+  struct Expected {
+    HWND hwnd;
+    const char* className;
+    const char* text;
+    Rect bounds;
+  };
+  const Expected controls[] = {
+      {w_.button1, "Button", "Crear archivos", {40, 16, 198, 41}},
+      {w_.button2, "Button", "Reordenar archivos", {40, 52, 198, 77}},
+      {w_.label, "Static", "Status.", {8, 92, 238, 106}},
+  };
+  for (const auto& c : controls) {
+    EXPECT_STRCASEEQ(ClassName(c.hwnd).c_str(), c.className);
+    EXPECT_EQ(Text(c.hwnd), c.text);
+    const Rect r = ChildRect(c.hwnd);
+    EXPECT_TRUE(r == c.bounds) << c.text << ": " << r.left << "," << r.top << " " << r.Width()
+                               << "x" << r.Height();
+  }
+  CloseAndExpectExit(0);
+}
+
+// The icon itself is checked in the program file (resources_test.cpp): under
+// Wine another process cannot read a window's icon.
+TEST_F(MainWindowTest, HasTheDefaultFrame) {
+  const LONG_PTR style = Style(w_.form);
+  for (LONG_PTR bit : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME}) {
+    EXPECT_EQ(style & bit, bit) << std::hex << bit;
+  }
+  EXPECT_EQ(GetWindow(w_.form, GW_OWNER), nullptr) << "the main window has its own taskbar button";
+  CloseAndExpectExit(0);
+}
+
+TEST_F(MainWindowTest, TabMovesBetweenTheTwoButtonsOnly) {
+  PressKey(w_.form, VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return Focused(w_.form) == w_.button2; }));
+  PressKey(w_.form, VK_TAB);
+  EXPECT_TRUE(WaitUntil([&] { return Focused(w_.form) == w_.button1; }));
+  EXPECT_EQ(program_.Files(), std::vector<std::string>{});
+  CloseAndExpectExit(0);
+}
+
+// Each way of pressing "Crear archivos" runs the whole command.
+enum class Press { Enter, Space, Click };
+
+class PressCreate : public MainWindowTest, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(PressCreate, WritesTheThreeTablesAndReportsTheEnd) {
+  switch (GetParam()) {
+    case Press::Enter:
+      PressKey(w_.form, VK_RETURN);
+      break;
+    case Press::Space:
+      PressKey(w_.form, VK_SPACE);
+      break;
+    case Press::Click:
+      Click(w_.button1);
+      break;
+  }
+  ASSERT_TRUE(WaitText(w_.label, "Proceso terminado..."));
+  ExpectTablesAsLaidOut();
+  EXPECT_EQ(ChildRect(w_.label).Width(), 230);
+  EXPECT_EQ(ChildRect(w_.label).Height(), 14);
+  CloseAndExpectExit(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, PressCreate,
+                         ::testing::Values(Press::Enter, Press::Space, Press::Click));
+
+TEST_F(MainWindowTest, TheSecondButtonDoesNothing) {
+  for (int i = 0; i < 3; ++i) Click(w_.button2);
+  PressKey(w_.form, VK_RETURN);  // the clicks gave it the focus
+  // Posted messages are handled in order: once Tab has moved the focus back,
+  // every press before it has been handled.
+  PressKey(w_.form, VK_TAB);
+  ASSERT_TRUE(WaitUntil([&] { return Focused(w_.form) == w_.button1; }));
+  EXPECT_EQ(Text(w_.label), "Status.");
+  EXPECT_EQ(program_.Files(), std::vector<std::string>{});
+  CloseAndExpectExit(0);
+  EXPECT_EQ(program_.Files(), std::vector<std::string>{});
+}
+
+// Every way of closing the window ends the program at once, with no file made.
+enum class CloseBy { Message, CloseBox, AltF4 };
+
+class CloseWithoutClick : public MainWindowTest, public ::testing::WithParamInterface<CloseBy> {};
+
+TEST_P(CloseWithoutClick, EndsTheProgramWithCodeZero) {
+  switch (GetParam()) {
+    case CloseBy::Message:
+      Close(w_.form);
+      break;
+    case CloseBy::CloseBox:
+      SysClose(w_.form);
+      break;
+    case CloseBy::AltF4:
+      PressAltF4(w_.form);
+      break;
+  }
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(program_.Files(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, CloseWithoutClick,
+                         ::testing::Values(CloseBy::Message, CloseBy::CloseBox, CloseBy::AltF4));
+
+TEST_F(MainWindowTest, ASecondClickQueuedDuringTheCommandRunsItAgain) {
+  // Both are queued before the first is handled: the second one is handled
+  // inside the first run's message pumping.
+  Click(w_.button1);
+  Click(w_.button1);
+  ASSERT_TRUE(WaitText(w_.label, "Proceso terminado..."));
+  CloseAndExpectExit(0);
+  ExpectTablesAsLaidOut();
+}
+
+TEST_F(MainWindowTest, ACloseHandledWhileTheCommandPumpsLetsItFinish) {
+  Click(w_.button1);
+  Close(w_.form);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(0));
+  // The window went at the first pumping step; the command still made every table.
+  ExpectTablesAsLaidOut();
+}
+
+}  // namespace
+}  // namespace qm::gui

@@ -1,0 +1,85 @@
+// What the program file carries besides code: its one icon, the manifest for
+// version 6 of the common controls, and its version information.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+class ProgramResources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryExA(WindowsPath(QM_QUILMORO_EXE).c_str(), nullptr,
+                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module_, nullptr) << QM_QUILMORO_EXE;
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
+
+  std::vector<std::string> Names(LPCSTR type) const {
+    std::vector<std::string> names;
+    EnumResourceNamesA(
+        module_, type,
+        [](HMODULE, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
+          auto* out = reinterpret_cast<std::vector<std::string>*>(param);
+          out->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(name))
+                                              : std::string(name));
+          return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&names));
+    return names;
+  }
+
+  std::string Bytes(LPCSTR type, LPCSTR name) const {
+    HRSRC found = FindResourceA(module_, name, type);
+    if (!found) return {};
+    HGLOBAL loaded = LoadResource(module_, found);
+    return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module_, found));
+  }
+
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(ProgramResources, OneIconGroupWithSeveralSizes) {
+  EXPECT_EQ(Names(MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */), std::vector<std::string>{"#1"});
+  EXPECT_GE(Names(MAKEINTRESOURCEA(3) /* RT_ICON */).size(), 3u);
+}
+
+TEST_F(ProgramResources, ManifestAsksForCommonControlsSix) {
+  EXPECT_EQ(Names(MAKEINTRESOURCEA(24) /* RT_MANIFEST */), std::vector<std::string>{"#1"});
+  const std::string manifest = Bytes(MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1));
+  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+            std::string::npos)
+      << manifest;
+}
+
+TEST_F(ProgramResources, VersionInformationIsOneZeroZeroZero) {
+  std::string block = Bytes(MAKEINTRESOURCEA(16) /* RT_VERSION */, MAKEINTRESOURCEA(1));
+  ASSERT_FALSE(block.empty());
+  for (const char* key : {"\\StringFileInfo\\040904B0\\FileVersion",
+                          "\\StringFileInfo\\040904B0\\ProductVersion"}) {
+    char* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), key, reinterpret_cast<void**>(&value), &length)) << key;
+    EXPECT_EQ(std::string(value), "1.0.0.0") << key;
+  }
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+}
+
+}  // namespace
