@@ -13,4 +13,4 @@ cmake --build "$build" --target dbf_create_bench -j2 >/dev/null
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores;" \
      "scratch: $(df -T "${QM_BENCH_DIR:-/tmp}" | awk 'NR==2 {print $2}')"
 "$build/bench/dbf_create_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true "$@"
+  --benchmark_report_aggregates_only=true --benchmark_color=false "$@"
