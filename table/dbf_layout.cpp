@@ -1,6 +1,7 @@
 #include "table/dbf_layout.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 
 namespace qm {

@@ -70,7 +70,7 @@ TEST_F(TableTest, KeepOpenFalseReplacesTheCurrentTable) {
 }
 
 struct AliasCase {
-  const char* alias;
+  std::string alias;
   int genCode;
   int subCode;
 };
@@ -79,7 +79,7 @@ TEST_F(TableTest, RefusedAliases) {
   ErrorScript errors;
   ASSERT_TRUE(DBCREATE("a.dbf", Benefis(), {}, true, "uno").Logical());
   const AliasCase cases[] = {{"Uno", 18, 1011}, {"1abc", 17, 1012}, {"a-b", 17, 1012},
-                             {"a b", 17, 1012}, {std::string(64, 'a').c_str(), 17, 1012}};
+                             {"a b", 17, 1012}, {std::string(64, 'a'), 17, 1012}};
   for (const AliasCase& c : cases) {
     const std::string alias = c.alias;
     const std::size_t before = errors.seen().size();
