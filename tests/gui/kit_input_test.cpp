@@ -1,0 +1,219 @@
+// The window layer's input: clicks bound by method name, keys as in a dialog,
+// modal forms, message handlers by name and the information box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/gui/kit_support.h"
+
+namespace qm::kittest {
+namespace {
+
+// A dialog-like form with three buttons; the test presses them with posted messages.
+class KitInput : public ::testing::Test {
+ protected:
+  void Build(int borderStyle = bsDialog) {
+    form_ = New<TTestForm>(&Application, [&, borderStyle](TTestForm& f) {
+      f.SetBounds(20, 20, 400, 150);
+      f.nBorderStyle(borderStyle);
+      f.DefineMethod("Hit", [this](TObject* oSender) { senders_.push_back(oSender); });
+      f.Create();
+      quit_ = qm::New<TButton>(&f);
+      quit_->SetBounds(5, 75, 75, 25);
+      quit_->cText("&Quit");
+      quit_->nModalResult(1);
+      quit_->Create();
+      retry_ = qm::New<TButton>(&f);
+      retry_->SetBounds(85, 75, 75, 25);
+      retry_->cText("&Retry");
+      retry_->nModalResult(2);
+      retry_->OnClick("Hit");
+      retry_->Create();
+      details_ = qm::New<TButton>(&f);
+      details_->SetBounds(312, 75, 75, 25);
+      details_->cText("&Details");
+      details_->OnClick("Hit");
+      details_->Create();
+    });
+  }
+
+  TTestForm* form_ = nullptr;
+  TButton* quit_ = nullptr;
+  TButton* retry_ = nullptr;
+  TButton* details_ = nullptr;
+  std::vector<TObject*> senders_;
+};
+
+TEST_F(KitInput, OnClickCallsTheNamedMethodWithTheButtonAsSender) {
+  Build();
+  form_->Show();
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(senders_, (std::vector<TObject*>{details_, details_}));
+  EXPECT_TRUE(form_->HasWindow()) << "a button without a modal result leaves the form open";
+
+  // A name the form does not know, and no binding at all: nothing happens.
+  details_->OnClick("NoSuchMethod");
+  details_->nModalResult(0);
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(senders_.size(), 2u);
+  EXPECT_FALSE(form_->CallMethod("NoSuchMethod", nullptr));
+  form_->Close();
+}
+
+TEST_F(KitInput, ShowModalDisablesTheOtherFormsAndAnswersTheButtonsResult) {
+  auto* other = New<TTestForm>(&Application, [](TTestForm& f) { f.Create(); });
+  other->Show();
+  Build();
+  bool otherEnabledDuringModal = true;
+  form_->DefineMethod("Hit", [&](TObject*) { otherEnabledDuringModal = IsWindowEnabled(other->Handle()); });
+  PostMessageA(retry_->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(form_->ShowModal(0, true), 2);
+  EXPECT_FALSE(otherEnabledDuringModal);
+  EXPECT_TRUE(IsWindowEnabled(other->Handle()));
+  EXPECT_FALSE(form_->HasWindow());
+  EXPECT_TRUE(form_->lClosed());
+  EXPECT_EQ(form_->nModalResult(), 2);
+  other->Close();
+}
+
+TEST_F(KitInput, FocusStartsOnTheActiveControlAndEnterPressesTheFocusedButton) {
+  Build();
+  form_->oActiveControl(retry_);
+  HWND focusAtClick = nullptr;
+  form_->DefineMethod("Hit", [&](TObject*) { focusAtClick = GetFocus(); });
+  const HWND retry = retry_->Handle();
+  // Queued before the modal loop starts, handled inside it.
+  PostKey(retry, VK_RETURN);
+  EXPECT_EQ(form_->ShowModal(0, true), 2);
+  EXPECT_EQ(focusAtClick, retry);
+}
+
+TEST_F(KitInput, SpacePressesTheFocusedButton) {
+  Build();
+  form_->oActiveControl(quit_);
+  PostKey(quit_->Handle(), VK_SPACE);
+  EXPECT_EQ(form_->ShowModal(0, true), 1);
+}
+
+TEST_F(KitInput, TabMovesTheFocusAndTheDefaultButtonFollows) {
+  Build();
+  form_->oActiveControl(quit_);
+  form_->Show();
+  EXPECT_EQ(GetFocus(), quit_->Handle());
+  PostKey(quit_->Handle(), VK_TAB);
+  Application.ProcessMessages();
+  EXPECT_EQ(GetFocus(), retry_->Handle());
+  EXPECT_TRUE(SendMessageA(retry_->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+  EXPECT_FALSE(SendMessageA(quit_->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+  form_->Close();
+}
+
+TEST_F(KitInput, AltWithTheMarkedLetterPressesThatButton) {
+  Build();
+  form_->oActiveControl(quit_);
+  form_->Create();
+  PostMessageA(quit_->Handle(), WM_SYSCHAR, 'r', 1 | (1L << 29));
+  EXPECT_EQ(form_->ShowModal(0, true), 2);
+}
+
+TEST_F(KitInput, EscapeAndTheCloseBoxCloseADialogWithResultZero) {
+  for (UINT how : {0u, 1u}) {
+    Build();
+    form_->oActiveControl(retry_);
+    form_->Create();
+    if (how == 0) {
+      PostKey(retry_->Handle(), VK_ESCAPE);
+    } else {
+      PostMessageA(form_->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    EXPECT_EQ(form_->ShowModal(0, true), 0) << how;
+    EXPECT_TRUE(senders_.empty());
+  }
+}
+
+TEST_F(KitInput, EscapeLeavesAnOrdinaryFormOpen) {
+  Build(bsSizeable);
+  form_->Show();
+  PostKey(GetFocus(), VK_ESCAPE);
+  Application.ProcessMessages();
+  EXPECT_TRUE(form_->HasWindow());
+  form_->Close();
+  EXPECT_TRUE(form_->lClosed());
+}
+
+TEST_F(KitInput, AMessageHandlerByNameConsumesOrLetsTheDefaultRun) {
+  Build(bsSizeable);
+  std::vector<std::uintptr_t> hits;
+  bool consume = true;
+  ASSERT_TRUE(form_->DefineMessageHandler(
+      "WMNCLButtonDblClk", [&](std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
+        hits.push_back(wParam);
+        if (consume) return 0;
+        return std::nullopt;
+      }));
+  EXPECT_FALSE(form_->DefineMessageHandler("WMNoSuchMessage", {}));
+  form_->Show();
+  PostMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  Application.ProcessMessages();
+  EXPECT_FALSE(IsZoomed(form_->Handle())) << "consumed: no maximising";
+  consume = false;
+  PostMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  Application.ProcessMessages();
+  EXPECT_TRUE(IsZoomed(form_->Handle())) << "not consumed: the caption double click maximises";
+  EXPECT_EQ(hits, (std::vector<std::uintptr_t>{HTCAPTION, HTCAPTION}));
+  form_->Close();
+}
+
+TEST_F(KitInput, AFormClosedInsideItsOwnMethodStaysUsableUntilReleased) {
+  Build(bsSizeable);
+  form_->Show();
+  std::string seen;
+  form_->DefineMethod("Hit", [&](TObject* oSender) {
+    form_->Close();
+    Application.ProcessMessages();
+    // Window gone, objects still here.
+    auto* button = static_cast<TButton*>(oSender);
+    button->cText("after");
+    seen = button->cText();
+  });
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(seen, "after");
+  EXPECT_TRUE(form_->lClosed());
+  const auto& forms = Application.aForms();
+  EXPECT_EQ(std::find(forms.begin(), forms.end(), form_), forms.end());
+  Application.ReleaseClosedForms();
+}
+
+TEST(KitApplication, InformationBoxUsesTheTitleAsCaption) {
+  Application.cTitle("Kit title");
+  static std::string caption, text;
+  // The box runs its own loop: a timer inside it reads and closes it.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND box = FindWindowA("#32770", "Kit title");
+    if (!box) return;
+    char buffer[256] = {};
+    GetWindowTextA(box, buffer, sizeof(buffer));
+    caption = buffer;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      GetClassNameA(child, buffer, sizeof(buffer));
+      if (lstrcmpiA(buffer, "Static") != 0) continue;
+      GetWindowTextA(child, buffer, sizeof(buffer));
+      if (buffer[0]) text = buffer;
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Application.MsgInfo("Something to know");
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(caption, "Kit title");
+  EXPECT_EQ(text, "Something to know");
+}
+
+}  // namespace
+}  // namespace qm::kittest
