@@ -218,5 +218,49 @@ TEST_F(MainWindowTest, ACloseHandledWhileTheCommandPumpsLetsItFinish) {
   ExpectTablesAsLaidOut();
 }
 
+// A table that cannot be created opens the error window over the disabled
+// main window; quitting there ends the run, ignoring lets the command go on.
+class ErrorOnTheFirstTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_.Started());
+    ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));  // a folder where the table should go
+    form_ = program_.WaitWindow(kCaption);
+    ASSERT_NE(form_, nullptr);
+    label_ = Children(form_).at(2);
+    ASSERT_NE(WaitFocused(form_), nullptr);
+    PressKey(form_, VK_RETURN);
+    error_ = program_.WaitWindow("Error");
+    ASSERT_NE(error_, nullptr) << "no error window";
+    EXPECT_FALSE(IsEnabled(form_)) << "the main window is disabled while the error window is open";
+    EXPECT_EQ(GetWindow(error_, GW_OWNER), form_);
+    ASSERT_EQ(WaitFocused(error_), Children(error_).at(1)) << "focus on the quit button";
+  }
+
+  Program program_{QM_QUILMORO_EXE, {{"LC_ALL", "en_US.UTF-8"}}};
+  HWND form_ = nullptr;
+  HWND label_ = nullptr;
+  HWND error_ = nullptr;
+};
+
+TEST_F(ErrorOnTheFirstTable, QuitEndsTheProgramWithCodeOne) {
+  PressKey(error_, VK_RETURN);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "chequera.dbf"}));
+}
+
+TEST_F(ErrorOnTheFirstTable, IgnoreLetsTheCommandFinish) {
+  const auto buttons = Children(error_);
+  ASSERT_GE(buttons.size(), 4u);
+  ASSERT_EQ(Text(buttons[3]), "&Ignore");
+  Click(buttons[3]);
+  ASSERT_TRUE(WaitText(label_, "Proceso terminado..."));
+  EXPECT_TRUE(IsEnabled(form_));
+  EXPECT_EQ(program_.Files(),
+            (std::vector<std::string>{"Error.log", "benefis.dbf", "chequera.dbf", "cheques.dbf"}));
+  Close(form_);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1)) << "an error was logged";
+}
+
 }  // namespace
 }  // namespace qm::gui
