@@ -199,7 +199,7 @@ TEST_F(ErrorFormTest, DetailsOpenWithTheLogOnTheClipboardAndClose) {
 
   // Each opening copies again.
   Click(details_);
-  ASSERT_TRUE(WaitText(details_, "<<< &Details"));
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(memo2_); }));
   EXPECT_EQ(ClipboardText(), LogFixture());
 
   Click(buttons_[2]);
@@ -214,12 +214,20 @@ TEST_F(ErrorFormTest, CaptionDoubleClickMaximisesWithDetailsThenRestores) {
 
   DoubleClickFrame(form_, HTCAPTION);
   ASSERT_TRUE(WaitUntil([&] { return IsMaximized(form_) && !IsEnabled(details_); }));
+  // Under Wine without a window manager (plain Xvfb) a maximised window is
+  // restored at once; Wine's virtual desktop keeps it.
+  ASSERT_TRUE(WaitUntil([&] { return ClientRect(form_).Width() > 600; }, 3000))
+      << "the window did not stay maximised: is there a window manager or a virtual desktop?";
   EXPECT_EQ(Text(details_), "<<< &Details");
   EXPECT_TRUE(IsVisible(memo2_));
   EXPECT_EQ(ClipboardText(), LogFixture());
+  // The log box fills the client area less 13 and 6 pixels.
+  auto logBoxFills = [&] {
+    const Rect c = ClientRect(form_);
+    return ChildRect(memo2_) == Rect{6, 110, c.Width() - 7, c.Height() - 6};
+  };
+  EXPECT_TRUE(WaitUntil(logBoxFills, 3000)) << ChildRect(memo2_).Width() << "x" << ChildRect(memo2_).Height();
   const Rect client = ClientRect(form_);
-  EXPECT_GT(client.Width(), 600);
-  EXPECT_EQ(ChildRect(memo2_), (Rect{6, 110, client.Width() - 7, client.Height() - 6}));
   // The message widens and the details button keeps its distance to the right edge.
   EXPECT_EQ(ChildRect(memo1_), (Rect{6, 8, client.Width() - (width - 588), 68}));
   EXPECT_EQ(ChildRect(details_), (Rect{client.Width() - (width - 512), 75, client.Width() - (width - 587), 100}));
@@ -227,13 +235,12 @@ TEST_F(ErrorFormTest, CaptionDoubleClickMaximisesWithDetailsThenRestores) {
 
   DoubleClickFrame(form_, HTCAPTION);
   ASSERT_TRUE(WaitUntil([&] { return !IsMaximized(form_) && IsEnabled(details_); }));
+  EXPECT_TRUE(WaitUntil(logBoxFills, 3000)) << ChildRect(memo2_).Width() << "x" << ChildRect(memo2_).Height();
   EXPECT_EQ(WindowRect(form_).Width(), 600);
   EXPECT_EQ(WindowRect(form_).left, before.left);
   EXPECT_EQ(ClientRect(form_).Height(), 265);
   EXPECT_EQ(Text(details_), "<<< &Details");
   EXPECT_TRUE(IsVisible(memo2_));
-  const Rect restored = ClientRect(form_);
-  EXPECT_EQ(ChildRect(memo2_), (Rect{6, 110, restored.Width() - 7, restored.Height() - 6}));
   EXPECT_EQ(ChildRect(details_), (Rect{512, 75, 587, 100}));
 
   PressKey(form_, VK_ESCAPE);
@@ -244,7 +251,8 @@ TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
   ASSERT_NO_FATAL_FAILURE(Open("quit", "Error", false));
   EXPECT_EQ(Text(memo2_), "");
   Click(details_);
-  ASSERT_TRUE(WaitText(details_, "<<< &Details"));
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(memo2_); }));
+  EXPECT_EQ(Text(details_), "<<< &Details");
   EXPECT_EQ(ClientRect(form_).Height(), 265);
   Click(buttons_[0]);
   ExpectExit(1);
