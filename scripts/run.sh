@@ -16,7 +16,7 @@ echo "Building quilmoro.exe"
 if ! { cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
          -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" &&
        cmake --build "$tree" -j"${QM_JOBS:-2}" --target quilmoro; } >"$repo/build/logs/run-build.log" 2>&1; then
-  sed -n '/[Ee]rror/,$p' "$repo/build/logs/run-build.log" | head -300
+  "$repo/scripts/show-build-errors.sh" "$repo/build/logs/run-build.log"
   echo "Build failed (full log: build/logs/run-build.log)" >&2
   exit 1
 fi

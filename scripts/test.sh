@@ -31,7 +31,7 @@ build() {
     return 0
   fi
   # Show from the first error on; the whole log stays in build/logs.
-  sed -n '/[Ee]rror/,$p' "$log" | head -300
+  "$repo/scripts/show-build-errors.sh" "$log"
   echo "   FAILED: build $tree (full log: $log)"
   failed+=("build $tree")
   return 1
