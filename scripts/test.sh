@@ -51,12 +51,12 @@ run_tests() {
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 
-native_ok=0; win64_ok=0
+native_ok=0; win64_ok=0; win32_ok=0
 build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
 # The 32-bit tree is compiled only: this machine's kernel runs no 32-bit code, so
 # wine's 32-bit loader cannot start and its tests cannot run here.
-build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
+build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
 [ $native_ok = 1 ] && run_tests native
 
@@ -74,7 +74,7 @@ echo "== summary"
 for t in native win64; do
   [ -f "$logs/ctest-$t.log" ] && printf '   %-7s %s\n' "$t:" "$(grep -E 'tests passed|No tests were found' "$logs/ctest-$t.log" | tail -n1)"
 done
-echo "   win32:  built only (no 32-bit execution on this machine)"
+[ $win32_ok = 1 ] && echo "   win32:  built only (no 32-bit execution on this machine)"
 if [ ${#failed[@]} -gt 0 ]; then
   printf '   FAILED: %s\n' "${failed[@]}"
   exit 1
