@@ -46,10 +46,21 @@ qm_prefix_fonts() {
   done
 }
 
+# Wine's virtual desktop stands in for a window manager: under a bare Xvfb a maximised
+# window is restored at once. "Courier New" is drawn with Liberation Mono where present.
+qm_prefix_settings() {
+  grep -q '^"Desktop"="Default"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  "$QM_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
+  "$QM_WINESERVER" -w
+}
+
 # Creates the prefix once; a prefix without its registry is an interrupted one: made anew.
 qm_ensure_prefix() {
   if [ -f "$WINEPREFIX/system.reg" ]; then
     qm_prefix_fonts
+    qm_prefix_settings
     return 0
   fi
   rm -rf "$WINEPREFIX"
@@ -62,6 +73,7 @@ qm_ensure_prefix() {
   fi
   # Let the server write the registry to disk before anything else relies on it.
   "$QM_WINESERVER" -w
+  qm_prefix_settings
 }
 
 # Ends every Wine process of the prefix and our Xvfb.
