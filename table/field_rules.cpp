@@ -1,5 +1,6 @@
 #include "table/field_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,14 +18,25 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 std::uint16_t MemoLength(std::uint16_t length) { return length == 4 ? 4 : 10; }
 
-// Trims, cuts and upper-cases a field name as AppendField keeps it.
-std::string FieldName(const std::string& given) {
-  std::size_t start = given.find_first_not_of(" \t\n\r");
-  if (start == std::string::npos) return "";
-  std::string name = given.substr(start, kMaxFieldName);
-  name.erase(name.find_last_not_of(' ') + 1);
-  for (char& c : name) c = Upper(c);
-  return name;
+// Trims, cuts and upper-cases a field name in place, as AppendField keeps it.
+void NormalizeFieldName(std::string& name) {
+  std::size_t start = 0;
+  const std::size_t size = name.size();
+  while (start < size && (name[start] == ' ' || name[start] == '\t' || name[start] == '\n' ||
+                          name[start] == '\r'))
+    ++start;
+  std::size_t end = start + std::min(size - start, kMaxFieldName);
+  while (end > start && name[end - 1] == ' ') --end;
+  char* text = name.data();
+  for (std::size_t i = start; i < end; ++i) text[i - start] = Upper(text[i]);
+  name.resize(end - start);
+}
+
+const Value kNil;
+
+// Member `i` of a structure entry, nil when the entry is shorter.
+const Value& Member(const List& entry, std::size_t i) {
+  return i < entry.size() ? entry[i] : kNil;
 }
 
 }  // namespace
@@ -104,14 +116,14 @@ bool TableDriver::DefineFields(OpenTable& table, const List& structure) {
   if (!SetFieldCount(table, structure.size())) return false;
   for (const Value& entry : structure) {
     const List& m = entry.Items();
-    auto member = [&m](std::size_t i) { return i < m.size() ? m[i] : Value(); };
-    const double length = EntryNumber(member(2));
-    const double decimals = EntryNumber(member(3));
-    const std::string type = member(1).Text();  // a copy: member() answers a temporary
+    const double length = EntryNumber(Member(m, 2));
+    const double decimals = EntryNumber(Member(m, 3));
+    const std::string& type = Member(m, 1).Text();
     FieldDef def;
-    def.name = member(0).Text();
-    if (member(4).IsNumber()) {
-      const double f = std::trunc(member(4).Number());
+    def.name = Member(m, 0).Text();
+    const Value& flags = Member(m, 4);
+    if (flags.IsNumber()) {
+      const double f = std::trunc(flags.Number());
       def.flags = static_cast<std::uint16_t>(
           static_cast<long long>(std::isfinite(f) && std::fabs(f) < 1e18 ? f : 0) & 0xFFFF);
     }
@@ -130,7 +142,7 @@ bool TableDriver::DefineFields(OpenTable& table, const List& structure) {
 }
 
 bool TableDriver::AppendField(OpenTable& table, FieldDef def) {
-  def.name = FieldName(def.name);
+  NormalizeFieldName(def.name);
   if (def.name.empty() || table.fields.size() >= table.capacity) return false;
   def.slot = table.slot;
   def.nullBit = -1;

@@ -48,46 +48,146 @@ namespace {
 
 int Fd(FileHandle file) { return static_cast<int>(file); }
 
-int OpenRetrying(const char* name, int flags) {
+int OpenRetrying(const char* name, int flags, mode_t mode = 0666) {
   int fd;
   do {
-    fd = ::open(name, flags, 0666);
+    fd = ::open(name, flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+template <class Call>
+int Retrying(Call call) {
+  int rc;
+  do {
+    rc = call();
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// How many times a create gives way to another process replacing the same
+// name at the same moment before it reports the file as in use.
+constexpr int kAttempts = 8;
+
+// Kept: the file could not be replaced and is still open, untouched.
+enum class Outcome { Done, Again, Failed, Kept };
+
+// What one attempt leaves: the open file, or the failure and whether it
+// happened while writing (a truncation).
+struct Attempt {
+  int fd = -1;
+  int err = EWOULDBLOCK;
+  bool writing = false;
+};
+
+// Takes the lock and reads what the file is. Again when the name no longer
+// leads to this file: someone replaced it between the open and the lock.
+Outcome Lock(int fd, struct stat& st) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) return Outcome::Failed;
+  return st.st_nlink == 0 ? Outcome::Again : Outcome::Done;
+}
+
+// A file only its own name leads to, owned as a new one would be (or by
+// anyone when the caller can give it back), can be replaced by a new file
+// instead of being emptied. Emptying a file that was just written makes some
+// file systems write the new content out at close and the next truncation
+// wait for that, so a table created again and again costs milliseconds.
+bool Replaceable(const struct stat& st) {
+  const uid_t user = ::geteuid();
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+         (user == 0 || (st.st_uid == user && st.st_gid == ::getegid()));
+}
+
+// Puts a new, locked file with the old one's mode and owner in place of the
+// locked `old`, which is closed unless its name cannot be unlinked (Kept).
+Outcome Replace(const char* name, int old, const struct stat& st, Attempt& a) {
+  if (::unlink(name) != 0) return Outcome::Kept;
+  const int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  a.err = errno;
+  ::close(old);
+  // Created meanwhile by someone else: theirs to contend for from the start.
+  if (fd < 0) return a.err == EEXIST ? Outcome::Again : Outcome::Failed;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // somebody else's since its creation
+    a.err = errno;
+    ::close(fd);
+    return Outcome::Failed;
+  }
+  // Only a caller who may give files away gets here with another owner. The
+  // owner first: giving a file away clears its set-id bits. Should either
+  // fail, the table is still right, with the caller's defaults.
+  if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+  }
+  if (::fchmod(fd, st.st_mode & 07777) != 0) {  // what the umask took away
+  }
+  a.fd = fd;
+  return Outcome::Done;
+}
+
+// One attempt at an open, exclusive, empty file under `name`.
+Outcome TryCreate(const char* name, Attempt& a) {
+  bool created = false;
+  bool ownName = true;  // not reached through a symbolic link
+  int fd = OpenRetrying(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    ownName = false;
+    fd = OpenRetrying(name, O_RDWR | O_CLOEXEC);
+  }
+  if (fd < 0 && errno == ENOENT) {
+    fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    created = fd >= 0;
+    // Made meanwhile by someone else, or a dangling link: open it as it is.
+    // Never O_TRUNC: the content of a file someone else holds must survive.
+    if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, O_RDWR | O_CREAT | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    a.err = errno;
+    return Outcome::Failed;
+  }
+  struct stat st;
+  const Outcome locked = Lock(fd, st);
+  if (locked != Outcome::Done) {
+    a.err = errno;
+    ::close(fd);
+    // A lock taken by somebody else means the file is theirs now, even if
+    // this call made it; any other failure leaves nothing behind.
+    if (locked == Outcome::Failed && created && a.err != EWOULDBLOCK) ::unlink(name);
+    return locked;
+  }
+  // Nothing to empty in a file just made, or already empty.
+  if (created || (S_ISREG(st.st_mode) && st.st_size == 0)) {
+    a.fd = fd;
+    return Outcome::Done;
+  }
+  if (ownName && Replaceable(st)) {
+    const Outcome replaced = Replace(name, fd, st, a);
+    if (replaced != Outcome::Kept) return replaced;  // else not ours to unlink: empty it
+  }
+  if (Retrying([&] { return ::ftruncate(fd, 0); }) != 0) {
+    a.err = errno;
+    a.writing = true;
+    ::close(fd);
+    return Outcome::Failed;
+  }
+  a.fd = fd;
+  return Outcome::Done;
 }
 
 class PosixFiles final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
     file = kNoFile;
-    // Opening what exists first, then creating exclusively, tells whether
-    // this call made the file, in one call for the usual replace.
-    bool created = false;
-    int fd = OpenRetrying(name.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
-      created = fd >= 0;
-      // Made meanwhile by someone else, or a dangling link: open it as it is.
-      // Never O_TRUNC: the content of a file someone else holds must survive.
-      if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC);
+    Attempt a;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      const Outcome outcome = TryCreate(name.c_str(), a);
+      if (outcome == Outcome::Failed) return Fail(a.err, a.writing, osCode);
+      if (outcome == Outcome::Done) {
+        file = a.fd;
+        osCode = 0;
+        return true;
+      }
     }
-    if (fd < 0) return Fail(errno, false, osCode);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
-      ::close(fd);
-      // A lock taken by somebody else means the file is theirs now, even if
-      // this call made it; any other failure leaves nothing behind.
-      if (created && err != EWOULDBLOCK) ::unlink(name.c_str());
-      return Fail(err, false, osCode);
-    }
-    if (!created && Retrying([&] { return ::ftruncate(fd, 0); }) != 0) {
-      const int err = errno;
-      ::close(fd);
-      return Fail(err, true, osCode);
-    }
-    file = fd;
-    osCode = 0;
-    return true;
+    return Fail(EWOULDBLOCK, false, osCode);  // changing hands all the time: in use
   }
 
   std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
@@ -162,15 +262,6 @@ class PosixFiles final : public FileLayer {
   static bool Fail(int err, bool writing, std::uint32_t& osCode) {
     osCode = WindowsCodeFromErrno(err, writing);
     return false;
-  }
-
-  template <class Call>
-  static int Retrying(Call call) {
-    int rc;
-    do {
-      rc = call();
-    } while (rc != 0 && errno == EINTR);
-    return rc;
   }
 
   static bool ParentExists(const std::string& name) {
