@@ -53,7 +53,6 @@ qm_prefix_settings() {
   "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
   "$QM_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
-  "$QM_WINESERVER" -w
 }
 
 # Creates the prefix once; a prefix without its registry is an interrupted one: made anew.
