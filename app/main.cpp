@@ -2,19 +2,12 @@
 #include <windows.h>
 
 #include "app/form1.h"
+#include "app/startup.h"
 #include "error/callchain.h"
 #include "error/process_state.h"
 #include "kit/application.h"
-#include "kit/datasource.h"
 #include "kit/new.h"
 #include "table/dbcreate.h"
-
-#ifdef QM_HAVE_ERRORSYS
-#include "error/errorsys.h"
-#endif
-#ifdef QM_HAVE_ERRORFORM
-#include "error/errorform.h"
-#endif
 
 namespace qm {
 
@@ -25,25 +18,6 @@ void Main() {
   Application.Run();
 }
 
-namespace {
-
-void StartUp() {
-  RegisterTableDrivers();
-#ifdef QM_HAVE_ERRORSYS
-  ERRORSYS();
-  HandlerUi ui;
-#ifdef QM_HAVE_ERRORFORM
-  ui.showError = [](const std::string& message, const std::vector<std::string>& options) {
-    return SHOWERROR(message, options);
-  };
-#endif
-  ui.infoBox = [](const std::string& text) { Application.MsgInfo(text); };
-  ui.closeDataSources = [] { DATASOURCECLOSEALL(); };
-  SetHandlerUi(std::move(ui));
-#endif
-}
-
-}  // namespace
 }  // namespace qm
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

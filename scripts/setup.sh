@@ -7,7 +7,7 @@ packages=(
   cmake make g++
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine wine64 fonts-wine xvfb
+  wine wine64 fonts-wine fonts-liberation xvfb
   googletest libbenchmark-dev libshp-dev shapelib
   locales imagemagick x11-utils
 )

@@ -191,28 +191,30 @@ TEST_F(KitInput, AFormClosedInsideItsOwnMethodStaysUsableUntilReleased) {
   Application.ReleaseClosedForms();
 }
 
+// The box runs its own loop: a timer inside it reads and closes it.
+std::string boxCaption, boxText;
+VOID CALLBACK ReadAndCloseInformationBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindWindowA("#32770", "Kit title");
+  if (!box) return;
+  char buffer[256] = {};
+  GetWindowTextA(box, buffer, sizeof(buffer));
+  boxCaption = buffer;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    GetClassNameA(child, buffer, sizeof(buffer));
+    if (lstrcmpiA(buffer, "Static") != 0) continue;
+    GetWindowTextA(child, buffer, sizeof(buffer));
+    if (buffer[0]) boxText = buffer;
+  }
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
 TEST(KitApplication, InformationBoxUsesTheTitleAsCaption) {
   Application.cTitle("Kit title");
-  static std::string caption, text;
-  // The box runs its own loop: a timer inside it reads and closes it.
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = FindWindowA("#32770", "Kit title");
-    if (!box) return;
-    char buffer[256] = {};
-    GetWindowTextA(box, buffer, sizeof(buffer));
-    caption = buffer;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      GetClassNameA(child, buffer, sizeof(buffer));
-      if (lstrcmpiA(buffer, "Static") != 0) continue;
-      GetWindowTextA(child, buffer, sizeof(buffer));
-      if (buffer[0]) text = buffer;
-    }
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-  });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadAndCloseInformationBox);
   Application.MsgInfo("Something to know");
   KillTimer(nullptr, timer);
-  EXPECT_EQ(caption, "Kit title");
-  EXPECT_EQ(text, "Something to know");
+  EXPECT_EQ(boxCaption, "Kit title");
+  EXPECT_EQ(boxText, "Something to know");
 }
 
 }  // namespace
