@@ -29,7 +29,10 @@ mkdir -p "$repo/run"
 cd "$repo/run"
 
 if qm_display_usable; then
-  qm_ensure_prefix || exit 1
+  # A prefix of its own, without the virtual desktop the tests use: on a real display
+  # the window manager draws the frames.
+  export QM_WINEPREFIX="$repo/build/wineprefix-run" WINEPREFIX="$repo/build/wineprefix-run"
+  QM_WINE_DESKTOP=0 qm_ensure_prefix || exit 1
   echo "Starting quilmoro.exe on $DISPLAY (working folder run/); close its window to end."
   "$QM_WINE" "$exe"
   rc=$?

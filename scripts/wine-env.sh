@@ -47,11 +47,14 @@ qm_prefix_fonts() {
 }
 
 # Wine's virtual desktop stands in for a window manager: under a bare Xvfb a maximised
-# window is restored at once. "Courier New" is drawn with Liberation Mono where present.
+# window is restored at once (QM_WINE_DESKTOP=0 leaves it out, for a real display).
+# "Courier New" is drawn with Liberation Mono where present.
 qm_prefix_settings() {
-  grep -q '^"Desktop"="Default"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
-  "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  grep -q '^"Courier New"="Liberation Mono"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  if [ "${QM_WINE_DESKTOP:-1}" = 1 ]; then
+    "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  fi
   "$QM_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
 }
 
