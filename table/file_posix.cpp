@@ -92,15 +92,17 @@ Outcome Lock(int fd, struct stat& st) {
 // instead of being emptied. Emptying a file that was just written makes some
 // file systems write the new content out at close and the next truncation
 // wait for that, so a table created again and again costs milliseconds.
-bool Replaceable(const struct stat& st) {
+// `giveBack`: the new file must be given to the old one's owner.
+bool Replaceable(const struct stat& st, bool& giveBack) {
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   const uid_t user = ::geteuid();
-  return S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-         (user == 0 || (st.st_uid == user && st.st_gid == ::getegid()));
+  giveBack = st.st_uid != user || st.st_gid != ::getegid();
+  return !giveBack || user == 0;
 }
 
 // Puts a new, locked file with the old one's mode and owner in place of the
 // locked `old`, which is closed unless its name cannot be unlinked (Kept).
-Outcome Replace(const char* name, int old, const struct stat& st, Attempt& a) {
+Outcome Replace(const char* name, int old, const struct stat& st, bool giveBack, Attempt& a) {
   if (::unlink(name) != 0) return Outcome::Kept;
   const int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   a.err = errno;
@@ -112,11 +114,9 @@ Outcome Replace(const char* name, int old, const struct stat& st, Attempt& a) {
     ::close(fd);
     return Outcome::Failed;
   }
-  // Only a caller who may give files away gets here with another owner. The
-  // owner first: giving a file away clears its set-id bits. Should either
+  // The owner first: giving a file away clears its set-id bits. Should either
   // fail, the table is still right, with the caller's defaults.
-  if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-      ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+  if (giveBack && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
   }
   if (::fchmod(fd, st.st_mode & 07777) != 0) {  // what the umask took away
   }
@@ -159,8 +159,9 @@ Outcome TryCreate(const char* name, Attempt& a) {
     a.fd = fd;
     return Outcome::Done;
   }
-  if (ownName && Replaceable(st)) {
-    const Outcome replaced = Replace(name, fd, st, a);
+  bool giveBack = false;
+  if (ownName && Replaceable(st, giveBack)) {
+    const Outcome replaced = Replace(name, fd, st, giveBack, a);
     if (replaced != Outcome::Kept) return replaced;  // else not ours to unlink: empty it
   }
   if (Retrying([&] { return ::ftruncate(fd, 0); }) != 0) {
