@@ -1,0 +1,26 @@
+# The error handler as a user meets it: failures provoked from outside the
+# program, and from a probe that starts as the program does (included by
+# tests/gui/CMakeLists.txt, Windows trees only).
+if(NOT TARGET quilmoro OR NOT TARGET qm_startup)
+  return()
+endif()
+
+add_executable(failure_probe WIN32 failure_probe.cpp failure_probe.rc)
+target_link_libraries(failure_probe PRIVATE qm_startup qm_kit qm_table qm_error_core)
+qm_add_texts(failure_probe)
+
+add_executable(gui_handler handler_e2e_test.cpp handler_log_test.cpp)
+target_link_libraries(gui_handler PRIVATE qm_gui_driver GTest::gtest_main)
+target_compile_definitions(gui_handler PRIVATE
+  QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>"
+  QM_FAILURE_PROBE="$<TARGET_FILE:failure_probe>"
+  QM_HANDLER_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/handler_fixtures")
+add_dependencies(gui_handler quilmoro failure_probe)
+
+# Wine fixes the user's language from LC_ALL when a process starts, and the
+# program inherits it from the test: English for the whole run, then the
+# Spanish log in a run of its own.
+add_test(NAME gui_handler COMMAND gui_handler --gtest_brief=1 --gtest_filter=-*/es)
+add_test(NAME gui_handler_es COMMAND gui_handler --gtest_brief=1 --gtest_filter=*/es)
+set_tests_properties(gui_handler PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=en_US.UTF-8")
+set_tests_properties(gui_handler_es PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=es_ES.UTF-8")

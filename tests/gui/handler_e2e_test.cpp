@@ -1,0 +1,222 @@
+// Table-creation failures as a user meets them: provoked from outside the
+// program, answered in the error window, judged by what is left on disk, the
+// log and the exit code.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/gui/driver.h"
+#include "tests/gui/handler_support.h"
+
+namespace qm::gui {
+namespace {
+
+const Environment kEnglish = {{"LC_ALL", "en_US.UTF-8"}};
+const std::vector<std::string> kAllOptions = {"&Quit", "&Retry", "&Ignore"};
+const std::vector<int> kAllLefts = {5, 85, 165};
+enum { kQuit, kRetry, kIgnore };
+
+std::string CreateErrorMessage(const std::string& file, int osCode) {
+  return "DBCREATE(0) \r\nError DBFNTX/1004  Create error: " + file +
+         "\r\nArguments: ()\r\n(DOS Error " + std::to_string(osCode) + ")";
+}
+
+// The log's lines from the error block on: the same for the same error.
+std::string ErrorBlock(const std::string& log) {
+  const auto at = log.find("  Subsystem Call: ");
+  return at == std::string::npos ? std::string() : log.substr(at);
+}
+
+class CreateFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_.Started()) << QM_QUILMORO_EXE;
+    main_ = WaitMainWindow(program_);
+    ASSERT_NE(main_.form, nullptr) << "the main window did not appear";
+    ASSERT_NE(WaitFocused(main_.form), nullptr);
+  }
+
+  // Presses "Crear archivos" and waits for the error window.
+  void CreateAndFail() {
+    Click(main_.button1);
+    auto w = WaitErrorWindow(program_);
+    ASSERT_TRUE(w) << "no error window";
+    error_ = *w;
+  }
+
+  void ExpectTheOptionsOfARetryableFailure() {
+    EXPECT_EQ(Captions(error_.options), kAllOptions);
+    EXPECT_EQ(Lefts(error_.options), kAllLefts);
+  }
+
+  std::string Path(const std::string& name) const { return program_.Folder() + "\\" + name; }
+
+  Program program_{QM_QUILMORO_EXE, kEnglish};
+  MainWindow main_;
+  ErrorWindow error_;
+};
+
+TEST_F(CreateFailure, IgnoreOnTheFirstTableLetsTheOthersBeCreated) {
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  CreateAndFail();
+  ExpectTheOptionsOfARetryableFailure();
+  EXPECT_EQ(Text(error_.message), CreateErrorMessage("chequera.dbf", 5));
+
+  Click(error_.options[kIgnore]);
+  ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));
+  EXPECT_EQ(FileSize(program_, "benefis.dbf"), std::optional<DWORD>(99));
+  EXPECT_EQ(FileSize(program_, "cheques.dbf"), std::optional<DWORD>(483));
+  EXPECT_TRUE(IsFolder(program_, "chequera.dbf"));
+  EXPECT_TRUE(program_.HasFile("Error.log"));
+  EXPECT_TRUE(program_.Running()) << "ignore goes on with the program";
+
+  Close(main_.form);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1)) << "an error was logged";
+  EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "benefis.dbf", "chequera.dbf",
+                                                        "cheques.dbf"}));
+}
+
+TEST_F(CreateFailure, RetryWhileAnotherProcessHoldsTheFileLogsEachTryThenCreatesIt) {
+  HeldFile held(Path("benefis.dbf"));
+  ASSERT_TRUE(held.Held());
+  CreateAndFail();
+  ExpectTheOptionsOfARetryableFailure();
+  EXPECT_EQ(Text(error_.message), CreateErrorMessage("benefis.dbf", 32));
+  const auto first = program_.ReadFile("Error.log");
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->find("\r\n  Dos Error Code: 32\r\n"), std::string::npos) << *first;
+  EXPECT_NE(first->find("\r\n   Involved File: benefis.dbf\r\n"), std::string::npos) << *first;
+  EXPECT_EQ(Text(main_.label), "Generando archivo de beneficiarios...");
+
+  // Each retry fails the same way: a new window, and the log written anew
+  // (it was deleted before) with this error alone.
+  const std::string firstBlock = ErrorBlock(*first);
+  ASSERT_FALSE(firstBlock.empty()) << *first;
+  for (int retry = 1; retry <= 2; ++retry) {
+    SCOPED_TRACE("retry " + std::to_string(retry));
+    ASSERT_TRUE(DeleteFileA(Path("Error.log").c_str()));
+    const HWND previous = error_.form;
+    Click(error_.options[kRetry]);
+    auto w = WaitErrorWindow(program_, previous);
+    ASSERT_TRUE(w) << "no new error window";
+    error_ = *w;
+    ExpectTheOptionsOfARetryableFailure();
+    EXPECT_EQ(Text(error_.message), CreateErrorMessage("benefis.dbf", 32));
+
+    const auto log = program_.ReadFile("Error.log");
+    ASSERT_TRUE(log) << "the log was not written again";
+    EXPECT_EQ(ErrorBlock(*log), firstBlock);
+    EXPECT_EQ(log->find(" Error log file "), 31u);
+    EXPECT_EQ(log->rfind(" Error log file "), 31u) << "one error only";
+  }
+  EXPECT_FALSE(program_.HasFile("cheques.dbf"));
+
+  held.Release();
+  Click(error_.options[kRetry]);
+  ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));
+  EXPECT_EQ(program_.Windows().size(), 1u) << "no further error window";
+  EXPECT_EQ(FileSize(program_, "benefis.dbf"), std::optional<DWORD>(99));
+  EXPECT_EQ(FileSize(program_, "chequera.dbf"), std::optional<DWORD>(195));
+  EXPECT_EQ(FileSize(program_, "cheques.dbf"), std::optional<DWORD>(483));
+  EXPECT_EQ(ErrorBlock(program_.ReadFile("Error.log").value_or("")), firstBlock)
+      << "the successful try logs nothing";
+  Close(main_.form);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+}
+
+TEST_F(CreateFailure, QuitOnTheSecondTableEndsTheRunThere) {
+  HeldFile held(Path("benefis.dbf"));
+  ASSERT_TRUE(held.Held());
+  CreateAndFail();
+  EXPECT_EQ(Text(error_.message), CreateErrorMessage("benefis.dbf", 32));
+  EXPECT_EQ(Text(main_.label), "Generando archivo de beneficiarios...");
+
+  Click(error_.options[kQuit]);
+  // No close of the main window: the break ends the message loop.
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  held.Release();
+  EXPECT_EQ(FileSize(program_, "chequera.dbf"), std::optional<DWORD>(195));
+  EXPECT_EQ(FileSize(program_, "benefis.dbf"), std::optional<DWORD>(0)) << "as this test made it";
+  EXPECT_FALSE(program_.HasFile("cheques.dbf"));
+  EXPECT_TRUE(program_.HasFile("Error.log"));
+}
+
+// The failures that the program itself cannot meet, from a probe that starts
+// as the program does.
+class ProbeFailure : public ::testing::Test {
+ protected:
+  void Start(const std::string& probeCase) {
+    Environment env = kEnglish;
+    env.emplace_back("QM_PROBE_CASE", probeCase);
+    program_ = std::make_unique<Program>(QM_FAILURE_PROBE, env);
+    ASSERT_TRUE(program_->Started()) << QM_FAILURE_PROBE;
+    main_ = program_->WaitWindow("Failure probe");
+    ASSERT_NE(main_, nullptr) << "the probe's window did not appear";
+    HWND provoke = FindChild(main_, "Provoke");
+    ASSERT_NE(provoke, nullptr);
+    Click(provoke);
+  }
+
+  std::unique_ptr<Program> program_;
+  HWND main_ = nullptr;
+};
+
+TEST_F(ProbeFailure, AnArgumentErrorOffersQuitOnlyAndEnterQuits) {
+  Start("argument");
+  auto w = WaitErrorWindow(*program_);
+  ASSERT_TRUE(w) << "no error window";
+  EXPECT_EQ(Captions(w->options), std::vector<std::string>{"&Quit"});
+  EXPECT_EQ(Lefts(w->options), std::vector<int>{5});
+  EXPECT_EQ(ChildRect(w->details).left, 512);
+  EXPECT_EQ(Text(w->message),
+            "DBCREATE(0) \r\nError DBCMD/1014  Argument error: DBCREATE\r\nArguments: ()");
+
+  PressKey(w->form, VK_RETURN);
+  EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(program_->Files(), std::vector<std::string>{"Error.log"}) << "nothing was created";
+}
+
+// The message box of the guard: a top-level window of the process captioned
+// with the application's title, its text in a static control.
+struct MessageBoxWindow {
+  HWND box = nullptr;
+  std::string text;
+  HWND ok = nullptr;
+};
+
+MessageBoxWindow WaitMessageBox(const Program& program) {
+  MessageBoxWindow m;
+  m.box = program.WaitWindow("Quilmoro");
+  if (!m.box) return m;
+  for (HWND child : Children(m.box)) {
+    const std::string cls = ClassName(child);
+    const std::string text = Text(child);
+    if (_stricmp(cls.c_str(), "Static") == 0 && !text.empty()) m.text = text;
+    if (_stricmp(cls.c_str(), "Button") == 0) m.ok = child;
+  }
+  return m;
+}
+
+TEST_F(ProbeFailure, AnErrorWhileTheErrorWindowIsOpenShowsOneBoxThenEndsTheProgram) {
+  Start("guard");
+  auto w = WaitErrorWindow(*program_);
+  ASSERT_TRUE(w) << "no error window";
+  // The probe's timer raises the second error inside the window's message loop.
+  const MessageBoxWindow m = WaitMessageBox(*program_);
+  ASSERT_NE(m.box, nullptr) << "no message box";
+  EXPECT_EQ(m.text, "Error DBCMD/1014  Argument error: DBCREATE inside ERRORSYS, line: 0");
+  int boxes = 0;
+  for (HWND top : program_->Windows()) boxes += Text(top) == "Quilmoro";
+  EXPECT_EQ(boxes, 1) << "one message box";
+  ASSERT_NE(m.ok, nullptr);
+
+  Click(m.ok);
+  // The first error had been logged before the second one came.
+  EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(program_->Files(), std::vector<std::string>{"Error.log"});
+}
+
+}  // namespace
+}  // namespace qm::gui
