@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots again, in English and in Spanish: the main window,
+# the error window after a failed "Crear archivos" (a folder named chequera.dbf stands
+# in the way) and the same window with its details open. Runs under a private Xvfb
+# inside Wine's own desktop window (which draws the window frames), as root, with or
+# without a display of its own; the pictures go to docs/<what>-<language>.png.
+# qm_shot_driver (docs/tools) presses the buttons from inside Wine and waits for each
+# picture through files in a handshake folder.
+# Tree: $QM_WIN64_TREE, else build/win64 (built here when needed).
+set -uo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+repo="$(pwd)"
+tree="${QM_WIN64_TREE:-$repo/build/win64}"
+out="$repo/docs"
+desktop=640x480
+
+"$repo/scripts/setup.sh" || exit 1
+mkdir -p "$repo/build/logs" "$out"
+log="$repo/build/logs/screenshots-build.log"
+echo "Building quilmoro.exe and qm_shot_driver.exe"
+if ! { { [ -f "$tree/CMakeCache.txt" ] ||
+         cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; } &&
+       cmake --build "$tree" -j"${QM_JOBS:-2}" --target quilmoro qm_shot_driver; } >"$log" 2>&1; then
+  "$repo/scripts/show-build-errors.sh" "$log"
+  echo "Build failed (full log: $log)" >&2
+  exit 1
+fi
+exe="$tree/app/quilmoro.exe"
+driver="$tree/docs/tools/qm_shot_driver.exe"
+for f in "$exe" "$driver"; do
+  [ -f "$f" ] || { echo "No $f after the build" >&2; exit 1; }
+done
+
+source "$repo/scripts/wine-env.sh"
+handshake=""
+cleanup() {
+  qm_wine_cleanup
+  [ -n "$handshake" ] && rm -rf "$handshake"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Never the user's display: every run looks the same. The screen is exactly Wine's
+# desktop, so the root window is the picture.
+unset DISPLAY
+qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
+
+winpath() { echo "Z:$1" | tr / '\\'; }
+
+# wait_note <file> <pid>: waits for the driver's note; false when it failed or ended.
+wait_note() {
+  local i
+  for i in $(seq 600); do
+    [ -f "$1" ] && return 0
+    [ -f "$handshake/failed" ] && return 1
+    kill -0 "$2" 2>/dev/null || { [ -f "$1" ]; return; }
+    sleep 0.1
+  done
+  echo "timed out waiting for ${1##*/}" >&2
+  return 1
+}
+
+# crop <shot> <png> <rect>...: the part of the shot around the given windows
+# ("left top width height" each, desktop pixels), with a margin of desktop.
+crop() {
+  local shot="$1" png="$2"; shift 2
+  local x0=9999 y0=9999 x1=0 y1=0 m=16 l t w h
+  for r in "$@"; do
+    read -r l t w h <<<"$r"
+    (( l < x0 )) && x0=$l; (( t < y0 )) && y0=$t
+    (( l + w > x1 )) && x1=$((l + w)); (( t + h > y1 )) && y1=$((t + h))
+  done
+  x0=$((x0 - m < 0 ? 0 : x0 - m)); y0=$((y0 - m < 0 ? 0 : y0 - m))
+  x1=$((x1 + m > ${desktop%x*} ? ${desktop%x*} : x1 + m))
+  y1=$((y1 + m > ${desktop#*x} ? ${desktop#*x} : y1 + m))
+  # Without metadata and time chunks an unchanged picture gives the same bytes.
+  convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -strip \
+    -define png:exclude-chunks=date,time "$png"
+}
+
+# shoot <language> <locale>: the three pictures of one language; each one shows
+# its window and the main window behind it.
+shoot() {
+  local lang="$1" locale="$2" step pid ok=1 main_rect=""
+  handshake="$(mktemp -d)"
+  echo "== $lang ($locale)"
+  LC_ALL="$locale" LANG="$locale" "$QM_WINE" explorer /desktop=quilmoro,"$desktop" \
+    "$(winpath "$driver")" "$(winpath "$exe")" "$(winpath "$handshake")" >/dev/null 2>&1 &
+  pid=$!
+  for step in main error details; do
+    local name
+    case $step in
+      main) name=main-window ;;
+      error) name=error-window ;;
+      details) name=error-window-details ;;
+    esac
+    if ! wait_note "$handshake/$step.ready" "$pid"; then ok=0; break; fi
+    [ -n "$main_rect" ] || main_rect="$(cat "$handshake/main.ready")"
+    sleep 1   # let it paint
+    if ! import -window root "$handshake/shot.png" ||
+       ! crop "$handshake/shot.png" "$out/$name-$lang.png" "$main_rect" "$(cat "$handshake/$step.ready")"; then
+      echo "could not take $name-$lang.png" >&2; ok=0; break
+    fi
+    echo "   docs/$name-$lang.png"
+    touch "$handshake/$step.done"
+  done
+  if [ $ok = 1 ] && wait_note "$handshake/result" "$pid"; then
+    echo "   $(cat "$handshake/result")"
+  else
+    ok=0
+    [ -f "$handshake/failed" ] && echo "   FAILED: $(cat "$handshake/failed")" >&2
+    import -window root "$repo/build/logs/screenshots-failed-$lang.png" 2>/dev/null &&
+      echo "   what the display showed: build/logs/screenshots-failed-$lang.png" >&2
+  fi
+  # One Wine session per language: the language is read when a program starts.
+  "$QM_WINESERVER" -k >/dev/null 2>&1
+  wait "$pid" 2>/dev/null
+  rm -rf "$handshake"; handshake=""
+  [ $ok = 1 ]
+}
+
+status=0
+shoot en en_US.UTF-8 || status=1
+shoot es es_ES.UTF-8 || status=1
+exit $status
