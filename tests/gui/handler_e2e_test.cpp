@@ -201,11 +201,13 @@ MessageBoxWindow WaitMessageBox(const Program& program) {
 
 TEST_F(ProbeFailure, AnErrorWhileTheErrorWindowIsOpenShowsOneBoxThenEndsTheProgram) {
   Start("guard");
-  auto w = WaitErrorWindow(*program_);
-  ASSERT_TRUE(w) << "no error window";
+  // Not waiting for its focus: the box may already have taken it.
+  const HWND errorForm = program_->WaitWindow("Error");
+  ASSERT_NE(errorForm, nullptr) << "no error window";
   // The probe's timer raises the second error inside the window's message loop.
   const MessageBoxWindow m = WaitMessageBox(*program_);
   ASSERT_NE(m.box, nullptr) << "no message box";
+  EXPECT_EQ(GetWindow(m.box, GW_OWNER), errorForm) << "owned by the active window";
   EXPECT_EQ(m.text, "Error DBCMD/1014  Argument error: DBCREATE inside ERRORSYS, line: 0");
   int boxes = 0;
   for (HWND top : program_->Windows()) boxes += Text(top) == "Quilmoro";
