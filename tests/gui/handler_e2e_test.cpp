@@ -64,6 +64,13 @@ TEST_F(CreateFailure, IgnoreOnTheFirstTableLetsTheOthersBeCreated) {
   ExpectTheOptionsOfARetryableFailure();
   EXPECT_EQ(Text(error_.message), CreateErrorMessage("chequera.dbf", 5));
 
+  // The details view shows the log just written.
+  const auto log = program_.ReadFile("Error.log");
+  ASSERT_TRUE(log);
+  Click(error_.details);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(error_.log); }));
+  EXPECT_EQ(Text(error_.log), *log);
+
   Click(error_.options[kIgnore]);
   ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));
   EXPECT_EQ(FileSize(program_, "benefis.dbf"), std::optional<DWORD>(99));
@@ -141,6 +148,44 @@ TEST_F(CreateFailure, QuitOnTheSecondTableEndsTheRunThere) {
   EXPECT_EQ(FileSize(program_, "benefis.dbf"), std::optional<DWORD>(0)) << "as this test made it";
   EXPECT_FALSE(program_.HasFile("cheques.dbf"));
   EXPECT_TRUE(program_.HasFile("Error.log"));
+}
+
+// A log that cannot be written changes nothing else: the same window, the
+// run goes on, and the exit code is 1 all the same.
+TEST_F(CreateFailure, ALogHeldByAnotherProcessIsLeftAsItWas) {
+  const std::string older = "an older log\r\n";
+  ASSERT_TRUE(program_.WriteFile("Error.log", older));
+  HeldFile held(Path("Error.log"), OPEN_EXISTING);
+  ASSERT_TRUE(held.Held());
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  CreateAndFail();
+  ExpectTheOptionsOfARetryableFailure();
+  EXPECT_EQ(Text(error_.message), CreateErrorMessage("chequera.dbf", 5));
+  Click(error_.details);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(error_.log); }));
+  EXPECT_EQ(Text(error_.log), "") << "the held log cannot be read either";
+
+  Click(error_.options[kIgnore]);
+  ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));
+  Close(main_.form);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  held.Release();
+  EXPECT_EQ(program_.ReadFile("Error.log"), std::optional<std::string>(older));
+}
+
+TEST_F(CreateFailure, ALogThatCannotBeCreatedStillSetsTheExitCode) {
+  ASSERT_TRUE(program_.MakeFolder("Error.log"));
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  CreateAndFail();
+  EXPECT_EQ(Text(error_.message), CreateErrorMessage("chequera.dbf", 5));
+  Click(error_.details);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(error_.log); }));
+  EXPECT_EQ(Text(error_.log), "");
+
+  Click(error_.options[kQuit]);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  EXPECT_TRUE(IsFolder(program_, "Error.log"));
+  EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "chequera.dbf"}));
 }
 
 // The failures that the program itself cannot meet, from a probe that starts

@@ -38,6 +38,7 @@ struct ErrorWindow {
   HWND message = nullptr;
   std::vector<HWND> options;
   HWND details = nullptr;
+  HWND log = nullptr;  // the details view
 };
 
 // Waits for an error window other than `previous` (which must be gone first:
@@ -52,6 +53,7 @@ inline std::optional<ErrorWindow> WaitErrorWindow(const Program& program, HWND p
   w.message = children.front();
   w.options.assign(children.begin() + 1, children.end() - 2);
   w.details = children[children.size() - 2];
+  w.log = children.back();
   // Ready for presses once the quit button has the focus.
   if (WaitFocused(w.form) != w.options.front()) return std::nullopt;
   return w;
@@ -72,8 +74,8 @@ inline std::vector<int> Lefts(const std::vector<HWND>& controls) {
 // A file of the program's folder held open by this process, without sharing.
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  explicit HeldFile(const std::string& path, DWORD disposition = CREATE_ALWAYS)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~HeldFile() { Release(); }
   HeldFile(const HeldFile&) = delete;
