@@ -3,6 +3,7 @@
 // log and the exit code.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>

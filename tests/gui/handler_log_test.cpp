@@ -9,6 +9,7 @@
 // language runs in its own test process (see handler.cmake).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>

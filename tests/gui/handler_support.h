@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
