@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "table/file_layer.h"
 #include "table/os_error_posix.h"
@@ -89,10 +91,7 @@ Outcome Lock(int fd, struct stat& st) {
 
 // A file only its own name leads to, owned as a new one would be (or by
 // anyone when the caller can give it back), can be replaced by a new file
-// instead of being emptied. Emptying a file that was just written makes some
-// file systems write the new content out at close and the next truncation
-// wait for that, so a table created again and again costs milliseconds.
-// `giveBack`: the new file must be given to the old one's owner.
+// instead of being emptied. `giveBack`: the new file must be given to the old one's owner.
 bool Replaceable(const struct stat& st, bool& giveBack) {
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   const uid_t user = ::geteuid();
@@ -124,8 +123,9 @@ Outcome Replace(const char* name, int old, const struct stat& st, bool giveBack,
   return Outcome::Done;
 }
 
-// One attempt at an open, exclusive, empty file under `name`.
-Outcome TryCreate(const char* name, Attempt& a) {
+// One attempt at an open, exclusive, empty file under `name`; `replace`: put
+// a new file in place of an existing one where allowed, rather than empty it.
+Outcome TryCreate(const char* name, bool replace, Attempt& a) {
   bool created = false;
   bool ownName = true;  // not reached through a symbolic link
   int fd = OpenRetrying(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -160,7 +160,7 @@ Outcome TryCreate(const char* name, Attempt& a) {
     return Outcome::Done;
   }
   bool giveBack = false;
-  if (ownName && Replaceable(st, giveBack)) {
+  if (replace && ownName && Replaceable(st, giveBack)) {
     const Outcome replaced = Replace(name, fd, st, giveBack, a);
     if (replaced != Outcome::Kept) return replaced;  // else not ours to unlink: empty it
   }
@@ -178,11 +178,15 @@ class PosixFiles final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
     file = kNoFile;
+    const auto unflushed = std::find(unflushed_.begin(), unflushed_.end(), name);
+    const bool replace = unflushed != unflushed_.end();
+    if (replace) unflushed_.erase(unflushed);
     Attempt a;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      const Outcome outcome = TryCreate(name.c_str(), a);
+      const Outcome outcome = TryCreate(name.c_str(), replace, a);
       if (outcome == Outcome::Failed) return Fail(a.err, a.writing, osCode);
       if (outcome == Outcome::Done) {
+        open_.push_back({a.fd, name, false});
         file = a.fd;
         osCode = 0;
         return true;
@@ -214,6 +218,7 @@ class PosixFiles final : public FileLayer {
       }
       done += static_cast<std::size_t>(n);
     }
+    if (done > 0) MarkUnflushed(file, true);
     return done;
   }
 
@@ -224,17 +229,27 @@ class PosixFiles final : public FileLayer {
     }
     if (Retrying([&] { return ::ftruncate(Fd(file), static_cast<off_t>(size)); }) != 0)
       return Fail(errno, true, osCode);
+    MarkUnflushed(file, true);
     osCode = 0;
     return true;
   }
 
   bool Flush(FileHandle file, std::uint32_t& osCode) override {
     if (Retrying([&] { return ::fsync(Fd(file)); }) != 0) return Fail(errno, true, osCode);
+    MarkUnflushed(file, false);
     osCode = 0;
     return true;
   }
 
   bool Close(FileHandle file, std::uint32_t& osCode) override {
+    const auto entry = Find(file);
+    if (entry != open_.end()) {
+      if (entry->unflushed) {
+        if (unflushed_.size() == kRemembered) unflushed_.erase(unflushed_.begin());
+        unflushed_.push_back(std::move(entry->name));
+      }
+      open_.erase(entry);
+    }
     // The descriptor is gone even when close reports an error: never retry.
     if (::close(Fd(file)) != 0 && errno != EINTR) return Fail(errno, true, osCode);
     osCode = 0;
@@ -260,6 +275,32 @@ class PosixFiles final : public FileLayer {
   }
 
  private:
+  // Emptying a file whose data is still on its way to the disk makes some file
+  // systems (those that allocate at write-back) write the new content out at
+  // close, and the next truncation wait for that: a table created again and
+  // again without a hard commit would cost milliseconds each time. The files
+  // this process closed unflushed are therefore replaced rather than emptied;
+  // the others keep their identity.
+  struct OpenFile {
+    FileHandle file;
+    std::string name;
+    bool unflushed;
+  };
+  static constexpr std::size_t kRemembered = 8;
+
+  std::vector<OpenFile>::iterator Find(FileHandle file) {
+    return std::find_if(open_.begin(), open_.end(),
+                        [file](const OpenFile& f) { return f.file == file; });
+  }
+
+  void MarkUnflushed(FileHandle file, bool unflushed) {
+    const auto entry = Find(file);
+    if (entry != open_.end()) entry->unflushed = unflushed;
+  }
+
+  std::vector<OpenFile> open_;
+  std::vector<std::string> unflushed_;  // names, the latest last
+
   static bool Fail(int err, bool writing, std::uint32_t& osCode) {
     osCode = WindowsCodeFromErrno(err, writing);
     return false;

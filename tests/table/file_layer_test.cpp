@@ -189,47 +189,69 @@ struct stat Stat(const std::string& name) {
 }
 
 // Creates `name` through the layer and writes `bytes` into it.
-bool CreateWith(const std::string& name, const std::string& bytes) {
+bool CreateWith(const std::string& name, const std::string& bytes, bool flush = false) {
   FileHandle file = kNoFile;
   std::uint32_t os = 0;
   if (!PlatformFiles().CreateExclusive(name, file, os)) return false;
-  const bool written = PlatformFiles().WriteAt(file, 0, bytes.data(), bytes.size(), os) == bytes.size();
+  const bool written = PlatformFiles().WriteAt(file, 0, bytes.data(), bytes.size(), os) == bytes.size() &&
+                       (!flush || PlatformFiles().Flush(file, os));
   return PlatformFiles().Close(file, os) && written;
 }
 
-TEST_F(FileLayerTest, AReplacedFileKeepsModeAndOwnerWhileOldReadersKeepTheOldBytes) {
-  const std::string name = Name("t.dbf");
-  Put(name, "old bytes");
+// A table this process closed without flushing is replaced by a new file (its
+// data may still be on its way to the disk); any other is emptied in place.
+// Either way mode and owner stay; readers of a replaced file keep its bytes.
+TEST_F(FileLayerTest, OnlyATableClosedUnflushedIsReplacedAndModeAndOwnerStay) {
+  enum Origin { kUnflushed, kFlushed, kOtherWriter };
+  const struct {
+    const char* leaf;
+    Origin origin;
+    bool replaced;
+  } cases[] = {
+      {"unflushed.dbf", kUnflushed, true},
+      {"flushed.dbf", kFlushed, false},
+      {"other.dbf", kOtherWriter, false},
+  };
   const mode_t mask = ::umask(022);
-  ASSERT_EQ(::chmod(name.c_str(), 0660), 0);  // a bit the umask takes from new files
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-  }
-  const struct stat before = Stat(name);
-  const int reader = ::open(name.c_str(), O_RDONLY);
-  ASSERT_GE(reader, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const std::string name = Name(c.leaf);
+    if (c.origin == kOtherWriter) {
+      Put(name, "old bytes");
+    } else {
+      ASSERT_TRUE(CreateWith(name, "old bytes", c.origin == kFlushed));
+    }
+    ASSERT_EQ(::chmod(name.c_str(), 0660), 0);  // a bit the umask takes from new files
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+    }
+    const struct stat before = Stat(name);
+    const int reader = ::open(name.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
 
-  ASSERT_TRUE(CreateWith(name, "new"));
-  EXPECT_EQ(Bytes(name), "new");
-  const struct stat after = Stat(name);
-  EXPECT_EQ(after.st_mode, before.st_mode);
-  EXPECT_EQ(after.st_uid, before.st_uid);
-  EXPECT_EQ(after.st_gid, before.st_gid);
-  char seen[16] = {};
-  EXPECT_EQ(::pread(reader, seen, sizeof seen, 0), 9);
-  EXPECT_STREQ(seen, "old bytes");
-  ::close(reader);
+    ASSERT_TRUE(CreateWith(name, "new"));
+    EXPECT_EQ(Bytes(name), "new");
+    const struct stat after = Stat(name);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    char seen[16] = {};
+    EXPECT_GE(::pread(reader, seen, sizeof seen - 1, 0), 0);
+    EXPECT_STREQ(seen, c.replaced ? "old bytes" : "new");
+    ::close(reader);
+  }
   ::umask(mask);
 }
 
 TEST_F(FileLayerTest, LinkedFilesAreEmptiedInPlace) {
   const std::string table = Name("t.dbf"), other = Name("other.dbf");
   const std::string target = Name("target.dbf"), link = Name("link.dbf");
-  Put(table, "old bytes");
+  // Each closed unflushed first, so it would be replaced were it not linked.
+  ASSERT_TRUE(CreateWith(table, "old bytes"));
   fs::create_hard_link(table, other);
   Put(target, "old bytes");
   fs::create_symlink(target, link);
+  ASSERT_TRUE(CreateWith(link, "old bytes"));
 
   ASSERT_TRUE(CreateWith(table, "new"));
   ASSERT_TRUE(CreateWith(link, "new"));
@@ -259,7 +281,8 @@ TEST_F(FileLayerTest, AWritableFileInAReadOnlyFolderIsEmptiedInPlace) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(10);
-    if (::chmod(folder.c_str(), 0555) != 0) _exit(11);
+    // Closed unflushed, so replaced were the folder writable.
+    if (!CreateWith(name, "old bytes") || ::chmod(folder.c_str(), 0555) != 0) _exit(11);
     FileHandle holder = kNoFile, file = kNoFile;
     std::uint32_t os = 0;
     if (!PlatformFiles().CreateExclusive(held, holder, os) ||
