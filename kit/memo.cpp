@@ -16,6 +16,10 @@ void TMemo::lReadOnly(bool lReadOnly) {
 
 void TMemo::SelectAll() { SendMsg(EM_SETSEL, 0, -1); }
 
-void TMemo::SelectNone() { SendMsg(EM_SETSEL, static_cast<WPARAM>(-1), 0); }
+// The caret goes back to the start, so the text is seen from its beginning.
+void TMemo::SelectNone() {
+  SendMsg(EM_SETSEL, 0, 0);
+  SendMsg(EM_SCROLLCARET, 0, 0);
+}
 
 }  // namespace qm

@@ -235,7 +235,8 @@ TEST(KitControl, MemoSelectsCopiesAndHides) {
   memo->SelectNone();
   DWORD start = 1, end = 2;
   SendMessageA(memo->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, end);
+  EXPECT_EQ(start, 0u);  // nothing selected, the caret at the start
+  EXPECT_EQ(end, 0u);
 
   EXPECT_FALSE(GetWindowLongPtrA(plain->Handle(), GWL_STYLE) & WS_VISIBLE);
   plain->Show();

@@ -30,16 +30,15 @@ class ProgramResources : public ::testing::Test {
 
   std::vector<std::string> Names(LPCSTR type) const {
     std::vector<std::string> names;
-    EnumResourceNamesA(
-        module_, type,
-        [](HMODULE, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
-          auto* out = reinterpret_cast<std::vector<std::string>*>(param);
-          out->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(name))
-                                              : std::string(name));
-          return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&names));
+    EnumResourceNamesA(module_, type, CollectName, reinterpret_cast<LONG_PTR>(&names));
     return names;
+  }
+
+  static BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+    auto* out = reinterpret_cast<std::vector<std::string>*>(param);
+    out->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(name))
+                                        : std::string(name));
+    return TRUE;
   }
 
   std::string Bytes(LPCSTR type, LPCSTR name) const {
