@@ -2,11 +2,35 @@
 
 #include <utility>
 
+#include "error/host_platform.h"
+
 namespace qm {
 
 namespace {
 std::function<HostFacts()> injected;
 }  // namespace
+
+HostFacts PlatformHostFacts() {
+  HostFacts h;
+  h.exePath = platform::ExePath();
+  h.fileVersion = platform::FileVersion(h.exePath);
+  h.userName = platform::UserName();
+  h.computerName = platform::ComputerName();
+  const platform::LocalTime now = platform::Now();
+  h.year = now.year;
+  h.month = now.month;
+  h.day = now.day;
+  h.hour = now.hour;
+  h.minute = now.minute;
+  h.second = now.second;
+  h.freeMemoryKiB = platform::FreeMemoryKiB();
+  h.kitVersion = KitVersionText();
+  h.baseVersion = BaseVersionText();
+  h.routineFormat = RoutineFormatText();
+  h.compiler = CompilerText();
+  h.osVersion = platform::OsVersion();
+  return h;
+}
 
 HostFacts CurrentHostFacts() { return injected ? injected() : PlatformHostFacts(); }
 

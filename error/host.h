@@ -23,7 +23,7 @@ struct HostFacts {
   std::string osVersion;       // name and version of the operating system
 };
 
-// The platform's own answers (host_win32.cpp / host_posix.cpp).
+// The facts of this program on this machine.
 HostFacts PlatformHostFacts();
 
 // What the log uses: the platform's facts, or those of a source a test put in place.

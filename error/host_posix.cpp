@@ -8,11 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "error/host.h"
+#include "error/host_platform.h"
 
-namespace qm {
-
-namespace {
+namespace qm::platform {
 
 std::string ExePath() {
   std::vector<char> buffer(PATH_MAX + 1, '\0');
@@ -54,29 +52,15 @@ std::string OsVersion() {
   return std::string(u.sysname) + " " + u.release + " " + u.version;
 }
 
-}  // namespace
-
-HostFacts PlatformHostFacts() {
-  HostFacts h;
-  h.exePath = ExePath();
-  h.userName = UserName();
-  h.computerName = ComputerName();
+LocalTime Now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  h.year = local.tm_year + 1900;
-  h.month = local.tm_mon + 1;
-  h.day = local.tm_mday;
-  h.hour = local.tm_hour;
-  h.minute = local.tm_min;
-  h.second = local.tm_sec;
-  h.freeMemoryKiB = FreeMemoryKiB();
-  h.kitVersion = KitVersionText();
-  h.baseVersion = BaseVersionText();
-  h.routineFormat = RoutineFormatText();
-  h.compiler = CompilerText();
-  h.osVersion = OsVersion();
-  return h;
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-}  // namespace qm
+// Program files carry no version information here.
+std::string FileVersion(const std::string&) { return ""; }
+
+}  // namespace qm::platform

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "error/host.h"
+#include "error/host_platform.h"
 
-namespace qm {
-
-namespace {
+namespace qm::platform {
 
 std::string ExePath() {
   std::vector<char> buffer(MAX_PATH, '\0');
@@ -56,6 +54,8 @@ std::uint64_t FreeMemoryKiB() {
   return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys / 1024 : 0;
 }
 
+namespace {
+
 std::string ReleaseName(DWORD major, DWORD minor, DWORD build) {
   if (major == 10) return build >= 22000 ? "Windows 11" : "Windows 10";
   if (major == 6 && minor == 3) return "Windows 8.1";
@@ -66,6 +66,8 @@ std::string ReleaseName(DWORD major, DWORD minor, DWORD build) {
   if (major == 5 && minor == 1) return "Windows XP";
   return "Windows";
 }
+
+}  // namespace
 
 // The true version: GetVersionExA is capped by the manifest, RtlGetVersion is not.
 std::string OsVersion() {
@@ -104,29 +106,10 @@ std::string OsVersion() {
   return text;
 }
 
-}  // namespace
-
-HostFacts PlatformHostFacts() {
-  HostFacts h;
-  h.exePath = ExePath();
-  h.fileVersion = FileVersion(h.exePath);
-  h.userName = UserName();
-  h.computerName = ComputerName();
+LocalTime Now() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  h.year = now.wYear;
-  h.month = now.wMonth;
-  h.day = now.wDay;
-  h.hour = now.wHour;
-  h.minute = now.wMinute;
-  h.second = now.wSecond;
-  h.freeMemoryKiB = FreeMemoryKiB();
-  h.kitVersion = KitVersionText();
-  h.baseVersion = BaseVersionText();
-  h.routineFormat = RoutineFormatText();
-  h.compiler = CompilerText();
-  h.osVersion = OsVersion();
-  return h;
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
-}  // namespace qm
+}  // namespace qm::platform

@@ -1,0 +1,21 @@
+// What each platform answers for the log header (host_win32.cpp, host_posix.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qm::platform {
+
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+
+std::string ExePath();
+std::string FileVersion(const std::string& exePath);  // "" without version information
+std::string UserName();
+std::string ComputerName();
+LocalTime Now();
+std::uint64_t FreeMemoryKiB();
+std::string OsVersion();
+
+}  // namespace qm::platform
