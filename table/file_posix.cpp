@@ -91,7 +91,8 @@ Outcome Lock(int fd, struct stat& st) {
 
 // A file only its own name leads to, owned as a new one would be (or by
 // anyone when the caller can give it back), can be replaced by a new file
-// instead of being emptied. `giveBack`: the new file must be given to the old one's owner.
+// instead of being emptied. `giveBack`: the new file must then be given to
+// the old one's owner.
 bool Replaceable(const struct stat& st, bool& giveBack) {
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   const uid_t user = ::geteuid();
@@ -186,6 +187,9 @@ class PosixFiles final : public FileLayer {
       const Outcome outcome = TryCreate(name.c_str(), replace, a);
       if (outcome == Outcome::Failed) return Fail(a.err, a.writing, osCode);
       if (outcome == Outcome::Done) {
+        // A descriptor closed behind the layer's back may come again.
+        const auto stale = Find(a.fd);
+        if (stale != open_.end()) open_.erase(stale);
         open_.push_back({a.fd, name, false});
         file = a.fd;
         osCode = 0;

@@ -193,8 +193,9 @@ bool CreateWith(const std::string& name, const std::string& bytes, bool flush = 
   FileHandle file = kNoFile;
   std::uint32_t os = 0;
   if (!PlatformFiles().CreateExclusive(name, file, os)) return false;
-  const bool written = PlatformFiles().WriteAt(file, 0, bytes.data(), bytes.size(), os) == bytes.size() &&
-                       (!flush || PlatformFiles().Flush(file, os));
+  const bool written =
+      PlatformFiles().WriteAt(file, 0, bytes.data(), bytes.size(), os) == bytes.size() &&
+      (!flush || PlatformFiles().Flush(file, os));
   return PlatformFiles().Close(file, os) && written;
 }
 
