@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <algorithm>
 #include <climits>
 #include <string>
-#include <vector>
 
 #include "table/file_layer.h"
 #include "table/os_error_posix.h"
@@ -50,153 +48,46 @@ namespace {
 
 int Fd(FileHandle file) { return static_cast<int>(file); }
 
-int OpenRetrying(const char* name, int flags, mode_t mode = 0666) {
+int OpenRetrying(const char* name, int flags) {
   int fd;
   do {
-    fd = ::open(name, flags, mode);
+    fd = ::open(name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-template <class Call>
-int Retrying(Call call) {
-  int rc;
-  do {
-    rc = call();
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
-// How many times a create gives way to another process replacing the same
-// name at the same moment before it reports the file as in use.
-constexpr int kAttempts = 8;
-
-// Kept: the file could not be replaced and is still open, untouched.
-enum class Outcome { Done, Again, Failed, Kept };
-
-// What one attempt leaves: the open file, or the failure and whether it
-// happened while writing (a truncation).
-struct Attempt {
-  int fd = -1;
-  int err = EWOULDBLOCK;
-  bool writing = false;
-};
-
-// Takes the lock and reads what the file is. Again when the name no longer
-// leads to this file: someone replaced it between the open and the lock.
-Outcome Lock(int fd, struct stat& st) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) return Outcome::Failed;
-  return st.st_nlink == 0 ? Outcome::Again : Outcome::Done;
-}
-
-// A file only its own name leads to, owned as a new one would be (or by
-// anyone when the caller can give it back), can be replaced by a new file
-// instead of being emptied. `giveBack`: the new file must then be given to
-// the old one's owner.
-bool Replaceable(const struct stat& st, bool& giveBack) {
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-  const uid_t user = ::geteuid();
-  giveBack = st.st_uid != user || st.st_gid != ::getegid();
-  return !giveBack || user == 0;
-}
-
-// Puts a new, locked file with the old one's mode and owner in place of the
-// locked `old`, which is closed unless its name cannot be unlinked (Kept).
-Outcome Replace(const char* name, int old, const struct stat& st, bool giveBack, Attempt& a) {
-  if (::unlink(name) != 0) return Outcome::Kept;
-  const int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-  a.err = errno;
-  ::close(old);
-  // Created meanwhile by someone else: theirs to contend for from the start.
-  if (fd < 0) return a.err == EEXIST ? Outcome::Again : Outcome::Failed;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // somebody else's since its creation
-    a.err = errno;
-    ::close(fd);
-    return Outcome::Failed;
-  }
-  // The owner first: giving a file away clears its set-id bits. Should either
-  // fail, the table is still right, with the caller's defaults.
-  if (giveBack && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-  }
-  if (::fchmod(fd, st.st_mode & 07777) != 0) {  // what the umask took away
-  }
-  a.fd = fd;
-  return Outcome::Done;
-}
-
-// One attempt at an open, exclusive, empty file under `name`; `replace`: put
-// a new file in place of an existing one where allowed, rather than empty it.
-Outcome TryCreate(const char* name, bool replace, Attempt& a) {
-  bool created = false;
-  bool ownName = true;  // not reached through a symbolic link
-  int fd = OpenRetrying(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0 && errno == ELOOP) {
-    ownName = false;
-    fd = OpenRetrying(name, O_RDWR | O_CLOEXEC);
-  }
-  if (fd < 0 && errno == ENOENT) {
-    fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
-    created = fd >= 0;
-    // Made meanwhile by someone else, or a dangling link: open it as it is.
-    // Never O_TRUNC: the content of a file someone else holds must survive.
-    if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, O_RDWR | O_CREAT | O_CLOEXEC);
-  }
-  if (fd < 0) {
-    a.err = errno;
-    return Outcome::Failed;
-  }
-  struct stat st;
-  const Outcome locked = Lock(fd, st);
-  if (locked != Outcome::Done) {
-    a.err = errno;
-    ::close(fd);
-    // A lock taken by somebody else means the file is theirs now, even if
-    // this call made it; any other failure leaves nothing behind.
-    if (locked == Outcome::Failed && created && a.err != EWOULDBLOCK) ::unlink(name);
-    return locked;
-  }
-  // Nothing to empty in a file just made, or already empty.
-  if (created || (S_ISREG(st.st_mode) && st.st_size == 0)) {
-    a.fd = fd;
-    return Outcome::Done;
-  }
-  bool giveBack = false;
-  if (replace && ownName && Replaceable(st, giveBack)) {
-    const Outcome replaced = Replace(name, fd, st, giveBack, a);
-    if (replaced != Outcome::Kept) return replaced;  // else not ours to unlink: empty it
-  }
-  if (Retrying([&] { return ::ftruncate(fd, 0); }) != 0) {
-    a.err = errno;
-    a.writing = true;
-    ::close(fd);
-    return Outcome::Failed;
-  }
-  a.fd = fd;
-  return Outcome::Done;
 }
 
 class PosixFiles final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
     file = kNoFile;
-    const auto unflushed = std::find(unflushed_.begin(), unflushed_.end(), name);
-    const bool replace = unflushed != unflushed_.end();
-    if (replace) unflushed_.erase(unflushed);
-    Attempt a;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      const Outcome outcome = TryCreate(name.c_str(), replace, a);
-      if (outcome == Outcome::Failed) return Fail(a.err, a.writing, osCode);
-      if (outcome == Outcome::Done) {
-        // A descriptor closed behind the layer's back may come again.
-        const auto stale = Find(a.fd);
-        if (stale != open_.end()) open_.erase(stale);
-        open_.push_back({a.fd, name, false});
-        file = a.fd;
-        osCode = 0;
-        return true;
-      }
+    // Opening what exists first, then creating exclusively, tells whether
+    // this call made the file, in one call for the usual replace.
+    bool created = false;
+    int fd = OpenRetrying(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+      created = fd >= 0;
+      // Made meanwhile by someone else, or a dangling link: open it as it is.
+      // Never O_TRUNC: the content of a file someone else holds must survive.
+      if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC);
     }
-    return Fail(EWOULDBLOCK, false, osCode);  // changing hands all the time: in use
+    if (fd < 0) return Fail(errno, false, osCode);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      // A lock taken by somebody else means the file is theirs now, even if
+      // this call made it; any other failure leaves nothing behind.
+      if (created && err != EWOULDBLOCK) ::unlink(name.c_str());
+      return Fail(err, false, osCode);
+    }
+    if (!created && Retrying([&] { return ::ftruncate(fd, 0); }) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return Fail(err, true, osCode);
+    }
+    file = fd;
+    osCode = 0;
+    return true;
   }
 
   std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
@@ -222,7 +113,6 @@ class PosixFiles final : public FileLayer {
       }
       done += static_cast<std::size_t>(n);
     }
-    if (done > 0) MarkUnflushed(file, true);
     return done;
   }
 
@@ -233,27 +123,17 @@ class PosixFiles final : public FileLayer {
     }
     if (Retrying([&] { return ::ftruncate(Fd(file), static_cast<off_t>(size)); }) != 0)
       return Fail(errno, true, osCode);
-    MarkUnflushed(file, true);
     osCode = 0;
     return true;
   }
 
   bool Flush(FileHandle file, std::uint32_t& osCode) override {
     if (Retrying([&] { return ::fsync(Fd(file)); }) != 0) return Fail(errno, true, osCode);
-    MarkUnflushed(file, false);
     osCode = 0;
     return true;
   }
 
   bool Close(FileHandle file, std::uint32_t& osCode) override {
-    const auto entry = Find(file);
-    if (entry != open_.end()) {
-      if (entry->unflushed) {
-        if (unflushed_.size() == kRemembered) unflushed_.erase(unflushed_.begin());
-        unflushed_.push_back(std::move(entry->name));
-      }
-      open_.erase(entry);
-    }
     // The descriptor is gone even when close reports an error: never retry.
     if (::close(Fd(file)) != 0 && errno != EINTR) return Fail(errno, true, osCode);
     osCode = 0;
@@ -279,35 +159,18 @@ class PosixFiles final : public FileLayer {
   }
 
  private:
-  // Emptying a file whose data is still on its way to the disk makes some file
-  // systems (those that allocate at write-back) write the new content out at
-  // close, and the next truncation wait for that: a table created again and
-  // again without a hard commit would cost milliseconds each time. The files
-  // this process closed unflushed are therefore replaced rather than emptied;
-  // the others keep their identity.
-  struct OpenFile {
-    FileHandle file;
-    std::string name;
-    bool unflushed;
-  };
-  static constexpr std::size_t kRemembered = 8;
-
-  std::vector<OpenFile>::iterator Find(FileHandle file) {
-    return std::find_if(open_.begin(), open_.end(),
-                        [file](const OpenFile& f) { return f.file == file; });
-  }
-
-  void MarkUnflushed(FileHandle file, bool unflushed) {
-    const auto entry = Find(file);
-    if (entry != open_.end()) entry->unflushed = unflushed;
-  }
-
-  std::vector<OpenFile> open_;
-  std::vector<std::string> unflushed_;  // names, the latest last
-
   static bool Fail(int err, bool writing, std::uint32_t& osCode) {
     osCode = WindowsCodeFromErrno(err, writing);
     return false;
+  }
+
+  template <class Call>
+  static int Retrying(Call call) {
+    int rc;
+    do {
+      rc = call();
+    } while (rc != 0 && errno == EINTR);
+    return rc;
   }
 
   static bool ParentExists(const std::string& name) {

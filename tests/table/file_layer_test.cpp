@@ -10,8 +10,6 @@
 #include "table/file_layer.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -180,130 +178,6 @@ TEST_F(FileLayerTest, AFileHeldByAnotherProcessIsNeitherReplacedNorEmptied) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
   EXPECT_EQ(Bytes(name), "theirs");
-}
-// Replacing an existing table: what the caller and other users of the file see.
-struct stat Stat(const std::string& name) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(name.c_str(), &st), 0) << name;
-  return st;
-}
-
-// Creates `name` through the layer and writes `bytes` into it.
-bool CreateWith(const std::string& name, const std::string& bytes, bool flush = false) {
-  FileHandle file = kNoFile;
-  std::uint32_t os = 0;
-  if (!PlatformFiles().CreateExclusive(name, file, os)) return false;
-  const bool written =
-      PlatformFiles().WriteAt(file, 0, bytes.data(), bytes.size(), os) == bytes.size() &&
-      (!flush || PlatformFiles().Flush(file, os));
-  return PlatformFiles().Close(file, os) && written;
-}
-
-// A table this process closed without flushing is replaced by a new file (its
-// data may still be on its way to the disk); any other is emptied in place.
-// Either way mode and owner stay; readers of a replaced file keep its bytes.
-TEST_F(FileLayerTest, OnlyATableClosedUnflushedIsReplacedAndModeAndOwnerStay) {
-  enum Origin { kUnflushed, kFlushed, kOtherWriter };
-  const struct {
-    const char* leaf;
-    Origin origin;
-    bool replaced;
-  } cases[] = {
-      {"unflushed.dbf", kUnflushed, true},
-      {"flushed.dbf", kFlushed, false},
-      {"other.dbf", kOtherWriter, false},
-  };
-  const mode_t mask = ::umask(022);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.leaf);
-    const std::string name = Name(c.leaf);
-    if (c.origin == kOtherWriter) {
-      Put(name, "old bytes");
-    } else {
-      ASSERT_TRUE(CreateWith(name, "old bytes", c.origin == kFlushed));
-    }
-    ASSERT_EQ(::chmod(name.c_str(), 0660), 0);  // a bit the umask takes from new files
-    if (::geteuid() == 0) {
-      ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-    }
-    const struct stat before = Stat(name);
-    const int reader = ::open(name.c_str(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-
-    ASSERT_TRUE(CreateWith(name, "new"));
-    EXPECT_EQ(Bytes(name), "new");
-    const struct stat after = Stat(name);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    char seen[16] = {};
-    EXPECT_GE(::pread(reader, seen, sizeof seen - 1, 0), 0);
-    EXPECT_STREQ(seen, c.replaced ? "old bytes" : "new");
-    ::close(reader);
-  }
-  ::umask(mask);
-}
-
-TEST_F(FileLayerTest, LinkedFilesAreEmptiedInPlace) {
-  const std::string table = Name("t.dbf"), other = Name("other.dbf");
-  const std::string target = Name("target.dbf"), link = Name("link.dbf");
-  // Each closed unflushed first, so it would be replaced were it not linked.
-  ASSERT_TRUE(CreateWith(table, "old bytes"));
-  fs::create_hard_link(table, other);
-  Put(target, "old bytes");
-  fs::create_symlink(target, link);
-  ASSERT_TRUE(CreateWith(link, "old bytes"));
-
-  ASSERT_TRUE(CreateWith(table, "new"));
-  ASSERT_TRUE(CreateWith(link, "new"));
-  EXPECT_EQ(Bytes(other), "new");
-  EXPECT_EQ(Stat(table).st_ino, Stat(other).st_ino);
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(Bytes(target), "new");
-}
-
-// A writable table in a folder where it cannot be unlinked is emptied in place;
-// a file held through the layer there still answers 32. Root may unlink
-// anything, so an unprivileged child does it.
-TEST_F(FileLayerTest, AWritableFileInAReadOnlyFolderIsEmptiedInPlace) {
-  const fs::path folder = dir_ / "ro";
-  fs::create_directory(folder);
-  const std::string name = (folder / "t.dbf").string();
-  const std::string held = (folder / "held.dbf").string();
-  Put(name, "old bytes");
-  Put(held, "old bytes");
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    for (const std::string& path : {folder.string(), name, held})
-      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  }
-  const ino_t inode = Stat(name).st_ino;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(10);
-    // Closed unflushed, so replaced were the folder writable.
-    if (!CreateWith(name, "old bytes") || ::chmod(folder.c_str(), 0555) != 0) _exit(11);
-    FileHandle holder = kNoFile, file = kNoFile;
-    std::uint32_t os = 0;
-    if (!PlatformFiles().CreateExclusive(held, holder, os) ||
-        PlatformFiles().WriteAt(holder, 0, "kept", 4, os) != 4)
-      _exit(12);
-    // A second open of the held file, which its lock refuses.
-    const bool refused = !PlatformFiles().CreateExclusive(held, file, os) && os == 32;
-    const bool created = CreateWith(name, "new");
-    PlatformFiles().Close(holder, os);
-    const bool restored = ::chmod(folder.c_str(), 0755) == 0;
-    _exit(!refused ? 13 : !created ? 14 : !restored ? 15 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ::chmod(folder.c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Bytes(name), "new");
-  EXPECT_EQ(Stat(name).st_ino, inode);
-  EXPECT_EQ(Bytes(held), "kept");
 }
 #endif
 
