@@ -15,6 +15,7 @@
 #include "table/file_layer.h"
 #include "tests/table/error_script.h"
 #include "tests/table/hex_fixture.h"
+#include "tests/table/table_fixture.h"
 #include "tests/table/temp_dir.h"
 
 namespace qm::test {
@@ -24,19 +25,8 @@ namespace fs = std::filesystem;
 
 const char* const kTables[] = {"chequera", "benefis", "cheques"};
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public DiskTableTest {
  protected:
-  void SetUp() override {
-    RegisterTableDrivers();
-    SetFiles(nullptr);
-    SetClock([] { return LocalDate{2024, 3, 5}; });
-  }
-  void TearDown() override {
-    CloseAllTables();
-    SetClock({});
-    ClearRequest();
-  }
-
   // Runs the command, noting status texts and pumping steps (with the
   // tables present at each step) in `events`.
   void Run(const std::function<void()>& onPump = {}) {

@@ -10,22 +10,14 @@
 #include "table/file_layer.h"
 #include "tests/table/error_script.h"
 #include "tests/table/hex_fixture.h"
+#include "tests/table/table_fixture.h"
 #include "tests/table/temp_dir.h"
 
 namespace qm::test {
 namespace {
 
-class DiskTest : public ::testing::Test {
+class DiskTest : public DiskTableTest {
  protected:
-  void SetUp() override {
-    RegisterTableDrivers();
-    SetFiles(nullptr);
-    SetClock([] { return LocalDate{2024, 3, 5}; });
-  }
-  void TearDown() override {
-    CloseAllTables();
-    SetClock({});
-  }
   static Value Benefis() {
     return Value(List{Value(List{"numero", "n", 6, 0}), Value(List{"nombre", "c", 50, 0})});
   }
