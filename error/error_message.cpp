@@ -114,8 +114,10 @@ std::string ARGUMENTS(const ErrorPtr& e) {
   int place = 0;
   for (const Value& v : e->Args()) {
     ++place;
-    const std::string index = place < 10 ? " " + std::to_string(place) : std::to_string(place);
-    text += " " + LT(32806, index, std::string(1, KindLetter(v)), ArgumentValueText(v));
+    std::string index(place < 10 ? 1 : 0, ' ');  // right-aligned in two
+    index += std::to_string(place);
+    text += ' ';
+    text += LT(32806, index, std::string(1, KindLetter(v)), ArgumentValueText(v));
   }
   return text;
 }

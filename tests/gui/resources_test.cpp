@@ -36,8 +36,9 @@ class ProgramResources : public ::testing::Test {
 
   static BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
     auto* out = reinterpret_cast<std::vector<std::string>*>(param);
-    out->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(name))
-                                        : std::string(name));
+    std::string text = IS_INTRESOURCE(name) ? "#" : name;
+    if (IS_INTRESOURCE(name)) text += std::to_string(reinterpret_cast<UINT_PTR>(name));
+    out->push_back(text);
     return TRUE;
   }
 
