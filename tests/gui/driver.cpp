@@ -98,13 +98,23 @@ bool operator==(const Rect& a, const Rect& b) {
 
 Program::Program(const std::string& exe, const Environment& env) : folder_(MakeTempFolder()) {
   if (folder_.empty()) return;
-  std::string command = "\"" + WindowsPath(exe) + "\"";
+  std::string command = "\"";
+  command += WindowsPath(exe);
+  command += '"';
   std::string block = EnvironmentBlock(env);
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, block.data(),
-                      folder_.c_str(), &si, &pi)) {
+  // Wine now and then refuses a start while another process of the prefix is
+  // still ending: try again before calling the program unstartable.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(300);
+    started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, block.data(),
+                             folder_.c_str(), &si, &pi) != FALSE;
+  }
+  if (!started) {
+    std::fprintf(stderr, "CreateProcess failed with %lu\n", GetLastError());
     return;
   }
   CloseHandle(pi.hThread);
