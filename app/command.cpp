@@ -1,5 +1,7 @@
 #include "app/command.h"
 
+#include <span>
+
 #include "error/callchain.h"
 #include "error/launch.h"
 #include "table/dbcreate.h"
@@ -33,9 +35,21 @@ const Field kCheques[] = {
     {"cuenta", "c", 200, 0},  {"status", "c", 10, 0},
 };
 
+// The tables in the order they are made, with the status text shown before each.
+struct Table {
+  const char* status;
+  const char* file;
+  std::span<const Field> fields;
+};
+
+const Table kTables[] = {
+    {"Generando archivo de chequeras...", "chequera.dbf", kChequera},
+    {"Generando archivo de beneficiarios...", "benefis.dbf", kBenefis},
+    {"Generando archivo de cheques...", "cheques.dbf", kCheques},
+};
+
 // A fresh structure list for one table.
-template <std::size_t N>
-Value Campos(const Field (&fields)[N]) {
+Value Campos(std::span<const Field> fields) {
   List CAMPOS;
   for (const Field& f : fields) {
     CAMPOS.push_back(Value(List{Value(f.name), Value(f.type), Value(f.length), Value(f.decimals)}));
@@ -55,27 +69,14 @@ void CreateChequeTables(const std::function<void(const std::string&)>& setStatus
     if (processMessages) processMessages();
   };
 
-  status("Generando archivo de chequeras...");
-  pump();
-  if (Interrupted()) return;
-  QM_LINE();
-  DBCREATE("chequera.dbf", Campos(kChequera));
-  if (Interrupted()) return;
-
-  status("Generando archivo de beneficiarios...");
-  pump();
-  if (Interrupted()) return;
-  QM_LINE();
-  DBCREATE("benefis.dbf", Campos(kBenefis));
-  if (Interrupted()) return;
-
-  status("Generando archivo de cheques...");
-  pump();
-  if (Interrupted()) return;
-  QM_LINE();
-  DBCREATE("cheques.dbf", Campos(kCheques));
-  if (Interrupted()) return;
-
+  for (const Table& table : kTables) {
+    status(table.status);
+    pump();
+    if (Interrupted()) return;
+    QM_LINE();
+    DBCREATE(table.file, Campos(table.fields));
+    if (Interrupted()) return;
+  }
   status("Proceso terminado...");
 }
 

@@ -10,7 +10,7 @@
 #include "table/dbcreate.h"
 #include "table/file_layer.h"
 #include "tests/table/error_script.h"
-#include "tests/table/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace qm::test {
 namespace {

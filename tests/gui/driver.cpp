@@ -6,14 +6,13 @@
 
 namespace qm::gui {
 
-namespace {
-
-// A path Wine can hand to CreateProcess: Unix paths live on drive Z:.
 std::string WindowsPath(std::string path) {
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
+
+namespace {
 
 std::string MakeTempFolder() {
   char base[MAX_PATH];

@@ -62,6 +62,9 @@ class Program {
   DWORD pid_ = 0;
 };
 
+// A path Windows calls accept: a Unix path is given on Wine's drive Z:.
+std::string WindowsPath(std::string path);
+
 // A whole file by path (Windows, or Unix under Wine's Z: drive).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

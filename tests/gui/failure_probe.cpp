@@ -13,11 +13,9 @@
 #include "error/callchain.h"
 #include "error/process_state.h"
 #include "kit/application.h"
-#include "kit/button.h"
-#include "kit/font.h"
-#include "kit/form.h"
 #include "kit/new.h"
 #include "table/dbcreate.h"
+#include "tests/gui/probe_form.h"
 
 namespace {
 
@@ -32,31 +30,14 @@ void CALLBACK RaiseAgain(HWND, UINT, UINT_PTR id, DWORD) {
   CreateWithBadStructure();
 }
 
-class TProbe : public qm::TForm {
+class TProbe : public qm::gui::TProbeForm {
  public:
-  TProbe() {
+  TProbe() : TProbeForm("Failure probe", "Provoke", "Button1Click") {
     DefineMethod("Button1Click", [](qm::TObject*) {
       QM_PROC("TPROBE:BUTTON1CLICK");
       if (scenario == "guard") SetTimer(nullptr, 0, 200, RaiseAgain);
       CreateWithBadStructure();
     });
-  }
-
-  TForm* CreateForm(bool lCreate) override {
-    if (lCreate) {
-      SetBounds(0, 0, 254, 148);
-      SetClientSize(246, 117);
-      cText("Failure probe");
-      oFont(qm::TFont::Create("MS Sans Serif", 8, 0, 400));
-      lCentered(true);
-      Create();
-    }
-    auto* button = qm::New<qm::TButton>(this);
-    button->SetBounds(40, 16, 158, 25);
-    button->cText("Provoke");
-    button->OnClick("Button1Click");
-    button->Create();
-    return this;
   }
 };
 

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/gui/driver.h"
+
 namespace {
 
-std::string WindowsPath(std::string path) {
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
+using qm::gui::WindowsPath;
 
 class ProgramResources : public ::testing::Test {
  protected:

@@ -18,9 +18,8 @@
 #include "error/errorform.h"
 #include "error/lt.h"
 #include "kit/application.h"
-#include "kit/button.h"
-#include "kit/font.h"
 #include "kit/new.h"
+#include "tests/gui/probe_form.h"
 
 namespace {
 
@@ -57,31 +56,16 @@ std::vector<std::string> Options(int argc, char** argv) {
 // The window's answer; the form itself is gone when the loop has ended.
 int answer = -1;
 
-class TProbeForm : public qm::TForm {
+class TShowErrorProbe : public qm::gui::TProbeForm {
  public:
-  TProbeForm(std::string message, std::vector<std::string> options)
-      : message_(std::move(message)), options_(std::move(options)) {
+  TShowErrorProbe(std::string message, std::vector<std::string> options)
+      : TProbeForm("Probe main", "Show error", "ShowError"),
+        message_(std::move(message)),
+        options_(std::move(options)) {
     DefineMethod("ShowError", [this](qm::TObject*) {
       answer = qm::SHOWERROR(message_, options_);
       Close();
     });
-  }
-
-  TForm* CreateForm(bool lCreate) override {
-    if (lCreate) {
-      SetBounds(0, 0, 254, 148);
-      SetClientSize(246, 117);
-      cText("Probe main");
-      oFont(qm::TFont::Create("MS Sans Serif", 8, 0, 400));
-      lCentered(true);
-      Create();
-    }
-    auto* button = qm::New<qm::TButton>(this);
-    button->SetBounds(40, 16, 158, 25);
-    button->cText("Show error");
-    button->OnClick("ShowError");
-    button->Create();
-    return this;
   }
 
  private:
@@ -96,7 +80,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string message =
       Message(__argc > 1 ? __argv[1] : (envMessage ? envMessage : ""));
   qm::Application.cTitle("Quilmoro");
-  qm::New<TProbeForm>(&qm::Application, message, Options(__argc, __argv))->Show();
+  qm::New<TShowErrorProbe>(&qm::Application, message, Options(__argc, __argv))->Show();
   qm::Application.Run();
   return answer;
 }

@@ -40,13 +40,7 @@ void HandlerTest::SetUp() {
   (void)driversReady;
   SelectSlot(0);
 
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  oldDir_ = std::filesystem::current_path();
-  scratch_ = std::filesystem::temp_directory_path() /
-             (std::string("qm-handler-") + info->test_suite_name() + "-" + info->name());
-  std::filesystem::remove_all(scratch_);
-  std::filesystem::create_directories(scratch_);
-  std::filesystem::current_path(scratch_);
+  scratch_.emplace("handler");
 
   HandlerUi hooks;
   hooks.showError = [this](const std::string& message, const std::vector<std::string>& options) {
@@ -72,9 +66,7 @@ void HandlerTest::TearDown() {
   ResetLaunchState();
   NETERR(false);
   ERRORLEVEL(0);
-  std::filesystem::current_path(oldDir_);
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch_, ignored);
+  scratch_.reset();
 }
 
 void HandlerTest::FillCreateFailure(const ErrorPtr& e, unsigned flags, int os) {

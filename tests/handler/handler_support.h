@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "error/host.h"
 #include "error/launch.h"
 #include "error/record.h"
+#include "tests/temp_dir.h"
 
 namespace qm {
 
@@ -52,8 +54,7 @@ class HandlerTest : public ::testing::Test {
  protected:
 
   FakeUi ui_;
-  std::filesystem::path oldDir_;
-  std::filesystem::path scratch_;
+  std::optional<test::TempDir> scratch_;  // the current directory of one test
 };
 
 }  // namespace qm

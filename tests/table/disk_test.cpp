@@ -11,7 +11,7 @@
 #include "tests/table/error_script.h"
 #include "tests/table/hex_fixture.h"
 #include "tests/table/table_fixture.h"
-#include "tests/table/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace qm::test {
 namespace {

@@ -3,7 +3,7 @@
 
 namespace qm {
 
-// The table layer's own files behave as Windows does: replaced, exclusive.
+// Through the table layer's platform files: replaced, exclusive, on every platform.
 bool WriteNewFile(const std::string& name, const std::string& bytes) {
   FileLayer& files = PlatformFiles();
   FileHandle file = kNoFile;
