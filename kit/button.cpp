@@ -1,8 +1,13 @@
 #include "kit/button.h"
 
+#include "ground/launch.h"
 #include "kit/form.h"
 
 namespace qm {
+
+namespace {
+constexpr std::uint16_t kSubNoMethod = 1004;
+}  // namespace
 
 DWORD TButton::WindowStyle() const {
   return WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
@@ -15,6 +20,19 @@ void TButton::lDefault(bool lDefault) {
 
 void TButton::Notify(int nCode) {
   if (nCode == BN_CLICKED) Click();
+}
+
+void TButton::OnClick(std::string cMethod) {
+  TForm* form = oParent();
+  if (!cMethod.empty() && (!form || !form->HasMethod(cMethod))) {
+    // Default: go on without the binding.
+    ErrorPtr e = NewRuntimeError(kSeverityError, "BASE", kNoExportedMethod, kSubNoMethod, "",
+                                 "ONCLICK", 0, kCanDefault);
+    e->Args(Value(List{Value(cMethod)}));
+    LaunchError(e);
+    return;
+  }
+  onClick_ = std::move(cMethod);
 }
 
 void TButton::Click() {

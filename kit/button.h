@@ -13,7 +13,10 @@ class TButton : public TControl {
 
   // The name of the form's method that a click calls with the button as sender.
   const std::string& OnClick() const { return onClick_; }
-  void OnClick(std::string cMethod) { onClick_ = std::move(cMethod); }
+  // A name the form does not define (yet) is refused here: an error record
+  // (BASE, "No exported method", the name as argument) goes to the handler
+  // and the button keeps its binding. "" removes the binding.
+  void OnClick(std::string cMethod);
 
   // Not 0: a click copies it into the form's nModalResult and closes the form.
   int nModalResult() const { return modalResult_; }

@@ -112,6 +112,7 @@ class TForm : public TWindow {
 
   // Event methods by name: what OnClick names.
   void DefineMethod(const std::string& cName, Method method);
+  bool HasMethod(const std::string& cName) const;
   // Calls the method of that name with oSender; false when there is none.
   bool CallMethod(const std::string& cName, TObject* oSender);
 

@@ -11,6 +11,11 @@ void TForm::DefineMethod(const std::string& cName, Method method) {
   methods_[cName] = std::move(method);
 }
 
+bool TForm::HasMethod(const std::string& cName) const {
+  auto it = methods_.find(cName);
+  return it != methods_.end() && it->second;
+}
+
 bool TForm::CallMethod(const std::string& cName, TObject* oSender) {
   auto it = methods_.find(cName);
   if (it == methods_.end() || !it->second) return false;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/kit_support.h"
+#include "ground/launch.h"
+#include "tests/ground/record_check.h"
+#include "tests/kit/kit_support.h"
 
 namespace qm::kittest {
 namespace {
@@ -56,13 +58,43 @@ TEST_F(KitInput, OnClickCallsTheNamedMethodWithTheButtonAsSender) {
   EXPECT_EQ(senders_, (std::vector<TObject*>{details_, details_}));
   EXPECT_TRUE(form_->HasWindow()) << "a button without a modal result leaves the form open";
 
-  // A name the form does not know, and no binding at all: nothing happens.
-  details_->OnClick("NoSuchMethod");
+  // No binding at all: a click does nothing.
+  details_->OnClick("");
   details_->nModalResult(0);
   PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
   Application.ProcessMessages();
   EXPECT_EQ(senders_.size(), 2u);
   EXPECT_FALSE(form_->CallMethod("NoSuchMethod", nullptr));
+  form_->Close();
+}
+
+// A name the form does not define is refused where it is bound: the handler
+// gets a record, and the button keeps the binding it had.
+TEST_F(KitInput, BindingAMethodTheFormLacksRaisesAndKeepsTheBinding) {
+  Build();
+  std::vector<ErrorPtr> raised;
+  ErrorBlock(Value(BlockFn([&raised](const List& args) {
+    raised.push_back(args.at(0).As<ErrorRecord>());
+    return Value(false);  // go on without the binding
+  })));
+  details_->OnClick("NoSuchMethod");
+  ResetLaunchState();
+  ASSERT_EQ(raised.size(), 1u);
+  test::ExpectRecord(raised[0], {.severity = 2,
+                                 .subSystem = "BASE",
+                                 .genCode = 13,
+                                 .subCode = 1004,
+                                 .description = "No exported method",
+                                 .operation = "ONCLICK",
+                                 .flags = unsigned(kCanDefault),
+                                 .args = std::vector<std::string>{"NoSuchMethod"}});
+  EXPECT_EQ(details_->OnClick(), "Hit");
+
+  // A click still calls the method bound before.
+  form_->Show();
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(senders_, (std::vector<TObject*>{details_}));
   form_->Close();
 }
 

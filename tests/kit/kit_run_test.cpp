@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "error/launch.h"
-#include "tests/gui/kit_support.h"
+#include "ground/launch.h"
+#include "tests/kit/kit_support.h"
 
 namespace qm::kittest {
 namespace {
@@ -14,6 +14,7 @@ TTestForm* MainForm(TLabel** label = nullptr) {
   auto* form = New<TTestForm>(&Application, [label](TTestForm& f) {
     f.SetBounds(0, 0, 300, 200);
     f.Create();
+    f.DefineMethod("Work", [](TObject*) {});  // each test puts its own in place
     auto* button = qm::New<TButton>(&f);
     button->SetBounds(10, 10, 100, 25);
     button->OnClick("Work");
