@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "error/callchain.h"
-#include "error/launch.h"
+#include "ground/callchain.h"
+#include "ground/launch.h"
 #include "table/dbcreate.h"
 
 namespace qm {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "error/launch.h"
-#include "error/record.h"
+#include "ground/launch.h"
+#include "ground/record.h"
 #include "table/dbcreate.h"
+#include "table/registry.h"
+#include "platform/files.h"
 
 namespace qm::bench {
 const std::string& ScratchDir();
@@ -59,6 +61,7 @@ class PairReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qm::InstallPlatformFiles();
   qm::RegisterTableDrivers();
   // Nothing is expected to fail; should something, say what before the answer
   // ends the run.

@@ -1,4 +1,4 @@
-#include "error/callchain.h"
+#include "ground/callchain.h"
 
 namespace qm {
 

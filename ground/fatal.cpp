@@ -1,10 +1,10 @@
-#include "error/fatal.h"
+#include "ground/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "error/callchain.h"
+#include "ground/callchain.h"
 
 namespace qm {
 
@@ -15,11 +15,11 @@ constexpr std::size_t kMessageMax = 1023;
 
 const char* FatalText(unsigned long code) {
   switch (code) {
-    case 9001: return "Error recovery failure";
-    case 9002: return "No ERRORBLOCK() for error";
-    case 9003: return "Too many recursive error handler calls";
-    case 9004: return "RDD invalid or failed to load";
-    case 9006: return "Out of memory";
+    case kFatalRecoveryFailure: return "Error recovery failure";
+    case kFatalNoHandler: return "No ERRORBLOCK() for error";
+    case kFatalTooDeep: return "Too many recursive error handler calls";
+    case kFatalDriverRefused: return "RDD invalid or failed to load";
+    case kFatalNoMemory: return "Out of memory";
     default: return "Internal error";
   }
 }

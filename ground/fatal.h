@@ -3,6 +3,15 @@
 
 namespace qm {
 
+// Codes of the fatal path, each with its own text in fatal.cpp.
+enum FatalCode : unsigned long {
+  kFatalRecoveryFailure = 9001,  // an answer the record does not accept
+  kFatalNoHandler = 9002,
+  kFatalTooDeep = 9003,          // more nested handler calls than allowed
+  kFatalDriverRefused = 9004,
+  kFatalNoMemory = 9006,
+};
+
 // Appends `text` (its "%s" marks filled with arg1 and arg2) to "error.log" when
 // one is given, writes caption, message and call chain to the error output,
 // shows an error message box, and ends the process with exit code 1.

@@ -1,5 +1,6 @@
-// Every file operation of the table layer goes through this interface, so a
-// test can count the calls or make any one of them fail.
+// Every file operation of the program goes through this interface, so a test
+// can count the calls or make any one of them fail. The platform layer
+// implements it; this layer only holds the one in use.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +31,13 @@ class FileLayer {
   virtual bool Exists(const std::string& name) = 0;
 };
 
-// The platform's own layer (Win32 or POSIX).
-FileLayer& PlatformFiles();
-// The layer in use; tests put a counting or failing one in place.
+// The layer in use; tests put a counting or failing one in place. Before the
+// platform's layer is installed, every call fails with code 1.
 FileLayer& Files();
 FileLayer* SetFiles(FileLayer* layer);  // nullptr: the platform's; answers the previous
+
+// The layer SetFiles(nullptr) returns to, installed once at start-up
+// (InstallPlatformFiles); answers the previous one.
+FileLayer* SetPlatformLayer(FileLayer* layer);
 
 }  // namespace qm

@@ -1,17 +1,13 @@
-#include "error/launch.h"
+#include "ground/launch.h"
 
 #include <cstdlib>
 
-#include "error/fatal.h"
-#include "error/process_state.h"
+#include "ground/fatal.h"
+#include "ground/process_state.h"
 
 namespace qm {
 
 namespace {
-
-constexpr unsigned kFatalRecoveryFailure = 9001;
-constexpr unsigned kFatalNoHandler = 9002;
-constexpr unsigned kFatalTooDeep = 9003;
 
 // Process-wide, used from the GUI thread only.
 Value handler;
@@ -68,8 +64,9 @@ Value LaunchErrorForValue(const ErrorPtr& record) {
 
 ErrorAnswer RaiseTableCommandError(std::uint16_t genCode, std::uint16_t subCode,
                                    const std::string& description, const std::string& operation) {
-  const unsigned flags = genCode == 35 ? unsigned(kCanDefault) : 0u;
-  ErrorPtr e = NewRuntimeError(2, "DBCMD", genCode, subCode, description, operation, 0, flags);
+  const unsigned flags = genCode == kWorkareaNotInUse ? unsigned(kCanDefault) : 0u;
+  ErrorPtr e =
+      NewRuntimeError(kSeverityError, "DBCMD", genCode, subCode, description, operation, 0, flags);
   return LaunchError(e);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "error/record.h"
+#include "ground/record.h"
 
 namespace qm {
 

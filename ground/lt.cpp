@@ -1,6 +1,6 @@
-#include "error/lt.h"
+#include "ground/lt.h"
 
-#include "error/lt_source.h"
+#include "ground/lt_source.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "error/process_state.h"
+#include "ground/process_state.h"
 
 namespace qm {
 

@@ -1,17 +1,15 @@
-#include "error/record.h"
+#include "ground/record.h"
 
 #include <cmath>
 #include <new>
 
-#include "error/callchain.h"
-#include "error/fatal.h"
-#include "error/launch.h"
+#include "ground/callchain.h"
+#include "ground/fatal.h"
+#include "ground/launch.h"
 
 namespace qm {
 
 namespace {
-
-constexpr unsigned kFatalNoMemory = 9006;
 
 // Whole part of a number, kept inside the 64-bit range so the narrowing below is defined.
 long long Whole(double d) {
@@ -40,7 +38,8 @@ bool ErrorRecord::NumberFor(const char* field, const Value& v, double& out) {
     out = v.Number();
     return true;
   }
-  ErrorPtr e = NewRuntimeError(2, "BASE", 1, 0, "", field, 0, kCanSubstitute);
+  ErrorPtr e =
+      NewRuntimeError(kSeverityError, "BASE", kArgumentError, 0, "", field, 0, kCanSubstitute);
   e->Args(Value(List{v}));
   Value substitute = LaunchErrorForValue(e);
   if (!substitute.IsNumber()) return false;  // after a break there is nothing to store

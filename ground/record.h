@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "error/value.h"
+#include "ground/error_codes.h"
+#include "ground/value.h"
 
 namespace qm {
 
@@ -103,8 +104,5 @@ ErrorPtr NewRuntimeError(std::uint16_t severity, const std::string& subSystem, s
                          std::uint16_t subCode, const std::string& description = "",
                          const std::string& operation = "", std::uint16_t osCode = 0,
                          unsigned flags = 0);
-
-// The standard text of a generic code ("" for codes without one).
-const char* GenericText(unsigned genCode);
 
 }  // namespace qm

@@ -1,10 +1,7 @@
 # Localized texts (LT): one source, texts.rc. Windows executables carry it as
 # string-table resources; the native build compiles its English table into the lookup.
-add_library(qm_texts STATIC lt.cpp)
-target_link_libraries(qm_texts PUBLIC qm_error_core)
-
 if(WIN32)
-  target_sources(qm_texts PRIVATE lt_win32.cpp)
+  target_sources(qm_ground PRIVATE win32/lt.cpp)
 else()
   set(qm_english_inc ${CMAKE_CURRENT_BINARY_DIR}/lt_english.inc)
   add_custom_command(
@@ -14,8 +11,8 @@ else()
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/texts.rc ${CMAKE_CURRENT_SOURCE_DIR}/texts_english.cmake
     COMMENT "English texts from texts.rc"
     VERBATIM)
-  target_sources(qm_texts PRIVATE lt_posix.cpp ${qm_english_inc})
-  target_include_directories(qm_texts PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  target_sources(qm_ground PRIVATE posix/lt.cpp ${qm_english_inc})
+  target_include_directories(qm_ground PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 endif()
 
 # qm_add_texts(<executable>): links LT and, on Windows, compiles the string tables
@@ -23,7 +20,7 @@ endif()
 # the .rc goes into the executable itself; the linker merges it with the
 # executable's own resources (icon, manifest, version information).
 function(qm_add_texts target)
-  target_link_libraries(${target} PRIVATE qm_texts)
+  target_link_libraries(${target} PRIVATE qm_ground)
   if(WIN32)
     set(rc ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/texts.rc)
     target_sources(${target} PRIVATE ${rc})

@@ -1,11 +1,10 @@
-#include "error/value.h"
+#include "ground/value.h"
 
 namespace qm {
 
 namespace {
 const std::string kNoText;
 const List kNoItems;
-const std::vector<std::pair<Value, Value>> kNoPairs;
 }  // namespace
 
 Value Value::Hash(std::vector<std::pair<Value, Value>> pairs) {
@@ -33,38 +32,9 @@ List& Value::Items() {
   return *list_;
 }
 
-const std::vector<std::pair<Value, Value>>& Value::Pairs() const {
-  return kind_ == Kind::Hash ? *hash_ : kNoPairs;
-}
-
 Value Value::Call(const List& args) const {
   if (kind_ != Kind::Block || !*block_) return Value();
   return (*block_)(args);
-}
-
-bool Value::IsEmpty() const {
-  switch (kind_) {
-    case Kind::Nil:
-      return true;
-    case Kind::Text:
-      return text_.find_first_not_of(" \t\r\n") == std::string::npos;
-    case Kind::Number:
-      return number_ == 0.0;
-    case Kind::Logical:
-      return !logical_;
-    case Kind::Date:
-      return date_.year == 0;
-    case Kind::List:
-      return list_->empty();
-    case Kind::Hash:
-      return hash_->empty();
-    case Kind::Pointer:
-      return pointer_ == nullptr;
-    case Kind::Block:
-    case Kind::Object:
-      return false;
-  }
-  return false;
 }
 
 char KindLetter(const Value& v) {

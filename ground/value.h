@@ -61,7 +61,6 @@ class Value {
   bool IsLogical() const { return kind_ == Kind::Logical; }
   bool IsList() const { return kind_ == Kind::List; }
   bool IsBlock() const { return kind_ == Kind::Block; }
-  bool IsObject() const { return kind_ == Kind::Object; }
 
   // Readers answer a neutral value ("", 0, false, empty list) for another kind.
   const std::string& Text() const;
@@ -71,9 +70,7 @@ class Value {
   qm::Date DateValue() const { return kind_ == Kind::Date ? date_ : qm::Date{}; }
   const List& Items() const;  // the members of a list
   List& Items();              // lists are shared: a change is seen by every copy
-  const std::vector<std::pair<Value, Value>>& Pairs() const;
   const void* PointerValue() const { return kind_ == Kind::Pointer ? pointer_ : nullptr; }
-  const std::shared_ptr<Object>& ObjectValue() const { return object_; }
   template <class T>
   std::shared_ptr<T> As() const {
     return std::dynamic_pointer_cast<T>(object_);
@@ -81,9 +78,6 @@ class Value {
 
   // Calls a closure; any other value answers nil.
   Value Call(const List& args = {}) const;
-
-  // Empty as the error handler tests it: blank text, 0, nil.
-  bool IsEmpty() const;
 
  private:
   Kind kind_ = Kind::Nil;

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "error/errorsys.h"
-#include "error/errorsys_parts.h"
-#include "error/lt.h"
+#include "handler/errorsys.h"
+#include "handler/errorsys_parts.h"
+#include "ground/lt.h"
+#include "ground/text_ids.h"
 
 namespace qm {
 
@@ -99,8 +100,9 @@ std::string ArgumentValueText(const Value& v) {
 }
 
 std::string ERRORMESSAGE(const ErrorPtr& e) {
-  std::string text = (e->Severity() > 1 ? LT(32804) : LT(32805)) + " " + e->SubSystem() + "/" +
-                     std::to_string(e->SubCode()) + "  " + e->Description();
+  std::string text = (e->Severity() > kSeverityWarning ? LT(kTextError) : LT(kTextWarning)) +
+                     " " + e->SubSystem() + "/" + std::to_string(e->SubCode()) + "  " +
+                     e->Description();
   if (!IsBlank(e->FileName())) {
     text += ": " + e->FileName();
   } else if (!IsBlank(e->Operation())) {
@@ -117,7 +119,7 @@ std::string ARGUMENTS(const ErrorPtr& e) {
     std::string index(place < 10 ? 1 : 0, ' ');  // right-aligned in two
     index += std::to_string(place);
     text += ' ';
-    text += LT(32806, index, std::string(1, KindLetter(v)), ArgumentValueText(v));
+    text += LT(kTextArgument, index, std::string(1, KindLetter(v)), ArgumentValueText(v));
   }
   return text;
 }

@@ -1,21 +1,19 @@
-#include "error/errorsys.h"
+#include "handler/errorsys.h"
 
 #include <utility>
 
-#include "error/callchain.h"
-#include "error/errorsys_parts.h"
-#include "error/launch.h"
-#include "error/lt.h"
-#include "error/process_state.h"
+#include "ground/callchain.h"
+#include "handler/errorsys_parts.h"
+#include "ground/launch.h"
+#include "ground/lt.h"
+#include "ground/text_ids.h"
+#include "ground/process_state.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::uint16_t kZeroDivisor = 5;
-constexpr std::uint16_t kOpenError = 21;
-constexpr std::uint16_t kAppendLockFailed = 40;
-constexpr std::uint16_t kSharingViolation = 32;
+constexpr std::uint16_t kSharingViolation = 32;  // the operating system's code
 
 HandlerUi ui;
 
@@ -24,7 +22,7 @@ Value GuardHandler(const List& args) {
   QM_PROC("(b)XSERROR");
   const ErrorPtr e2 = args.empty() ? nullptr : args.front().As<ErrorRecord>();
   const std::string line = std::to_string(ProcLevel(1).line);  // where e2 was raised
-  if (ui.infoBox) ui.infoBox(LT(32797, e2 ? ERRORMESSAGE(e2) : std::string(), line));
+  if (ui.infoBox) ui.infoBox(LT(kTextHandlerFailed, e2 ? ERRORMESSAGE(e2) : std::string(), line));
   RequestQuit();
   return Value(false);  // not used: the launch answers Break
 }
@@ -42,9 +40,9 @@ class GuardInPlace {
 };
 
 std::vector<std::string> Options(const ErrorPtr& e) {
-  std::vector<std::string> options{LT(32800)};
-  if (e->CanRetry()) options.push_back(LT(32801));
-  if (e->CanDefault()) options.push_back(LT(32802));
+  std::vector<std::string> options{LT(kTextQuit)};
+  if (e->CanRetry()) options.push_back(LT(kTextRetry));
+  if (e->CanDefault()) options.push_back(LT(kTextIgnore));
   return options;
 }
 
@@ -80,8 +78,9 @@ Value XSERROR(const ErrorPtr& e) {
   int k = 0;
   {
     const GuardInPlace guard;
-    std::string message = HeadingLine(e) + ERRORMESSAGE(e) + "\r\n" + LT(32798, ARGUMENTS(e));
-    if (e->OsCode() != 0) message += "\r\n" + LT(32799, std::to_string(e->OsCode()));
+    std::string message =
+        HeadingLine(e) + ERRORMESSAGE(e) + "\r\n" + LT(kTextArguments, ARGUMENTS(e));
+    if (e->OsCode() != 0) message += "\r\n" + LT(kTextDosError, std::to_string(e->OsCode()));
     options = Options(e);
 
     QM_LINE();
@@ -94,8 +93,8 @@ Value XSERROR(const ErrorPtr& e) {
   }
 
   const bool chosen = k >= 1 && static_cast<std::size_t>(k) <= options.size();
-  if (chosen && options[k - 1] == LT(32801)) return Value(true);
-  if (chosen && options[k - 1] == LT(32802)) return Value(false);
+  if (chosen && options[k - 1] == LT(kTextRetry)) return Value(true);
+  if (chosen && options[k - 1] == LT(kTextIgnore)) return Value(false);
 
   QM_LINE();
   if (ui.closeDataSources) ui.closeDataSources();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "error/record.h"
+#include "ground/record.h"
 
 namespace qm {
 

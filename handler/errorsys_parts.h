@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "error/callchain.h"
-#include "error/host.h"
-#include "error/record.h"
+#include "ground/callchain.h"
+#include "platform/host.h"
+#include "ground/record.h"
 #include "table/slots.h"
 
 namespace qm {

@@ -1,9 +1,9 @@
-#include "error/errorsys_parts.h"
-#include "table/file_layer.h"
+#include "handler/errorsys_parts.h"
+#include "platform/files.h"
 
 namespace qm {
 
-// Through the table layer's platform files: replaced, exclusive, on every platform.
+// Through the platform's own file layer: replaced, exclusive, on every platform.
 bool WriteNewFile(const std::string& name, const std::string& bytes) {
   FileLayer& files = PlatformFiles();
   FileHandle file = kNoFile;

@@ -1,11 +1,12 @@
 #include <cstdio>
 #include <string>
 
-#include "error/errorsys.h"
-#include "error/errorsys_parts.h"
-#include "error/launch.h"
-#include "error/lt.h"
-#include "error/process_state.h"
+#include "handler/errorsys.h"
+#include "handler/errorsys_parts.h"
+#include "ground/launch.h"
+#include "ground/lt.h"
+#include "ground/text_ids.h"
+#include "ground/process_state.h"
 
 namespace qm {
 
@@ -66,33 +67,34 @@ std::string ErrorLogText(const ErrorPtr& e, const LogInputs& in) {
   std::string log;
   auto line = [&log](const std::string& text) { log += text + kCrLf; };
 
-  line(Banner(LT(32807), '*'));
+  line(Banner(LT(kTextLogBanner), '*'));
   line("");
   line("             Exe: " + h.exePath);
   line("         Version: " + h.fileVersion);
   line("       User name: " + h.userName);
   line("   Computer name: " + h.computerName);
-  log += LT(32808, LogDate(h.year, h.month, h.day), TimeText(h.hour, h.minute, h.second),
+  log += LT(kTextLogMachine, LogDate(h.year, h.month, h.day), TimeText(h.hour, h.minute, h.second),
             std::to_string(h.freeMemoryKiB), std::to_string(in.currentSlot));
   line("");
-  line(Banner(LT(32809), '-'));
+  line(Banner(LT(kTextCompilerBanner), '-'));
   line("");
-  log += LT(32810, h.kitVersion, h.baseVersion + " " + h.routineFormat, h.compiler, h.osVersion);
+  log += LT(kTextCompiler, h.kitVersion, h.baseVersion + " " + h.routineFormat, h.compiler,
+            h.osVersion);
   line("");
-  line(Banner(LT(32811), '-'));
+  line(Banner(LT(kTextErrorBanner), '-'));
   line("");
-  log += LT(32812, e->SubSystem(), std::to_string(e->SubCode()), e->CanDefault() ? ".T." : ".F.",
-            e->Description(), e->Operation(), ARGUMENTS(e), e->FileName(),
-            std::to_string(e->OsCode()));
+  log += LT(kTextErrorFields, e->SubSystem(), std::to_string(e->SubCode()),
+            e->CanDefault() ? ".T." : ".F.", e->Description(), e->Operation(), ARGUMENTS(e),
+            e->FileName(), std::to_string(e->OsCode()));
   for (const CallLevel& level : in.trace) {
     line("  " + level.name + " (" + std::to_string(level.line) + ")");
   }
   line("");
-  if (!in.openTables.empty()) line(Banner(LT(32813), '-'));
+  if (!in.openTables.empty()) line(Banner(LT(kTextTablesBanner), '-'));
   for (const auto& [slot, t] : in.openTables) {
     line("");
-    log += LT(32814, std::to_string(slot), t.alias, std::to_string(t.recNo), t.filter, t.relation,
-              std::to_string(t.indexOrder), t.indexKey);
+    log += LT(kTextTable, std::to_string(slot), t.alias, std::to_string(t.recNo), t.filter,
+              t.relation, std::to_string(t.indexOrder), t.indexKey);
   }
   return log;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "error/callchain.h"
-#include "error/launch.h"
+#include "ground/callchain.h"
+#include "ground/launch.h"
 
 namespace qm {
 

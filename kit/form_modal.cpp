@@ -1,7 +1,7 @@
 // Modal showing, closing and the window states of a form.
 #include <vector>
 
-#include "error/launch.h"
+#include "ground/launch.h"
 #include "kit/application.h"
 #include "kit/form.h"
 

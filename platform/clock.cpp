@@ -1,8 +1,8 @@
-#include "table/clock.h"
+#include "platform/clock.h"
 
 #include <utility>
 
-#include "table/clock_platform.h"
+#include "platform/clock_platform.h"
 
 namespace qm {
 

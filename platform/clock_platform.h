@@ -1,7 +1,7 @@
 // The platform's local date, behind the clock tests can replace.
 #pragma once
 
-#include "table/clock.h"
+#include "platform/clock.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
-#include "error/host.h"
+#include "platform/host.h"
 
 #include <utility>
 
-#include "error/host_platform.h"
+#include "platform/host_platform.h"
 
 namespace qm {
 

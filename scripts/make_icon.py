@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a cheque, and writes app/quilmoro.ico (16, 32 and 48 pixels).
+"""Draws the program's icon, a cheque, and writes app/win32/quilmoro.ico (16, 32 and 48 pixels).
 
 Usage: scripts/make_icon.py [output.ico]. Needs only Python's standard library.
 """
@@ -66,7 +66,7 @@ def icon(sizes):
 
 
 def main():
-    target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "app" / "quilmoro.ico"
+    target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "app" / "win32" / "quilmoro.ico"
     target.write_bytes(icon([16, 32, 48]))
 
 

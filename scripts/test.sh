@@ -51,6 +51,10 @@ run_tests() {
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 
+# Quick stage: every include and library link points down the layers.
+echo "== layers"
+if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); fi
+
 native_ok=0; win64_ok=0; win32_ok=0
 build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "error/launch.h"
+#include "ground/launch.h"
+#include "table/table_errors.h"
 #include "table/slot_table.h"
 
 namespace qm {
@@ -22,7 +23,7 @@ bool IsName(const std::string& s) {
 }
 
 void RaiseAliasError(std::uint16_t genCode, std::uint16_t subCode, const std::string& alias) {
-  ErrorPtr e = NewRuntimeError(2, "DBCMD", genCode, subCode, "", "DBCREATE", 0, 0);
+  ErrorPtr e = NewRuntimeError(kSeverityError, "DBCMD", genCode, subCode, "", "DBCREATE", 0, 0);
   e->Args(Value(List{Value(alias)}));
   LaunchError(e);
 }
@@ -33,12 +34,12 @@ bool RegisterAlias(OpenTable& table, const std::string& alias) {
   std::string name = alias;
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (!IsName(name)) {
-    RaiseAliasError(17, 1012, alias);
+    RaiseAliasError(kIllegalAlias, kSubAliasNotName, alias);
     return false;
   }
   const std::uint16_t holder = SlotOfAlias(name);
   if (holder != 0 && holder != table.slot) {
-    RaiseAliasError(18, 1011, alias);
+    RaiseAliasError(kAliasInUse, kSubAliasInUse, alias);
     return false;
   }
   table.alias = name;

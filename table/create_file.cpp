@@ -6,11 +6,6 @@
 
 namespace qm {
 
-namespace {
-constexpr std::uint16_t kCreateError = 20;
-constexpr std::uint16_t kCannotCreate = 1004;
-}  // namespace
-
 bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandle& file,
                         std::string& used) {
   ErrorPtr record;
@@ -23,11 +18,12 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
     }
     file = kNoFile;
     if (!record) {
-      record = NewDriverError(kCreateError, kCannotCreate, prepared, osCode, kCanRetry | kCanDefault);
+      record = NewDriverError(kCreateError, kSubCannotCreate, prepared, osCode,
+                              kCanRetry | kCanDefault);
     } else {
       record->FileName(Value(tried));
       record->OsCode(Value(ReportedOsCode(osCode)));
-      record->GenCode(Value(kCreateError));
+      record->GenCode(Value(std::uint16_t{kCreateError}));
     }
     if (RaiseTableError(&table, record) != ErrorAnswer::Retry) return false;
   }

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "table/dbcreate.h"
 #include "table/driver.h"
 #include "table/registry.h"
 #include "table/slot_table.h"
@@ -20,7 +19,7 @@ bool CreateTable(const Value& fileName, const std::string& driverName, std::uint
                  const std::string& codePage, std::uint32_t connection, const List& structure,
                  const Value& delimiter) {
   if (!fileName.IsText()) {
-    RaiseArgumentError(1014);
+    RaiseArgumentError(kSubBadArgument);
     return false;
   }
   std::string name = driverName.substr(0, kMaxDriverName);
@@ -36,7 +35,7 @@ bool CreateTable(const Value& fileName, const std::string& driverName, std::uint
   OpenTable* table = driver && target != 0 ? MakeTable(target, *driver) : nullptr;
   if (!table) {
     SelectSlot(previous);
-    RaiseArgumentError(1015);
+    RaiseArgumentError(kSubNoDriver);
     return false;
   }
 

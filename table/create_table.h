@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "error/value.h"
+#include "ground/value.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "error/callchain.h"
+#include "ground/callchain.h"
 #include "table/create_table.h"
 #include "table/slots.h"
 #include "table/table_errors.h"
@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr std::uint16_t kBadArgument = 1014;
 
 // Fewer than four members, a name or type that is not text, or a length or
 // decimals that is not a number.
@@ -29,18 +28,18 @@ Value DBCREATE(const Value& fileName, const Value& structure, const Value& drive
                const Value& codePage, const Value& connection) {
   ProcScope qm_proc_scope_("DBCREATE", 0);
   if (!fileName.IsText() || !structure.IsList()) {
-    RaiseArgumentError(kBadArgument);
+    RaiseArgumentError(kSubBadArgument);
     return Value();
   }
   const List& entries = structure.Items();
   // A table without fields is refused: common readers cannot open one.
   if (entries.empty()) {
-    RaiseArgumentError(kBadArgument);
+    RaiseArgumentError(kSubBadArgument);
     return Value();
   }
   for (const Value& entry : entries) {
     if (EntryIsBad(entry)) {
-      RaiseArgumentError(kBadArgument);
+      RaiseArgumentError(kSubBadArgument);
       return Value();
     }
   }

@@ -25,7 +25,7 @@ bool AskTable(OpenTable& table, TableSetting what, int& out) {
 }
 
 void RaiseCreateError(OpenTable& table, std::uint16_t subCode, const std::string& fileName) {
-  RaiseTableError(&table, NewDriverError(20, subCode, fileName, 0, 0));
+  RaiseTableError(&table, NewDriverError(kCreateError, subCode, fileName, 0, 0));
 }
 
 }  // namespace
@@ -78,11 +78,11 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
   // Everything is laid out and checked before the file exists.
   DbfDescriptors layout;
   if (!BuildDescriptors(table.fields, f.variant, f.memoType, layout)) {
-    RaiseCreateError(table, 1020, request.fileName);
+    RaiseCreateError(table, kSubUnknownKind, request.fileName);
     return false;
   }
   if (layout.headerLength > kMaxHeader || layout.recordLength > kMaxRecord) {
-    RaiseCreateError(table, 1021, request.fileName);
+    RaiseCreateError(table, kSubTooLong, request.fileName);
     return false;
   }
 
@@ -103,7 +103,6 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
   f.hasMemo = layout.hasMemo;
   f.hasAutoIncrement = layout.hasAutoIncrement;
   f.hasModStamp = layout.hasModStamp;
-  table.hiddenCount = layout.hiddenCount;
   if (!f.hasMemo) f.memoType = MemoType::None;
   f.codePage = KnownCodePage(request.codePage) ? request.codePage : settings.CodePage;
 
@@ -123,7 +122,7 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
     const std::size_t written =
         Files().WriteAt(f.data, 32, layout.block.data(), layout.block.size(), osCode);
     if (written < layout.block.size()) {
-      RaiseTableError(&table, NewDriverError(24, 1011, f.dataName, osCode, 0));
+      RaiseTableError(&table, NewDriverError(kWriteError, kSubWriteFailed, f.dataName, osCode, 0));
       return Discard(table);
     }
     f.dataUnflushed = true;

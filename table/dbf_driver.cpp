@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "table/clock.h"
+#include "platform/clock.h"
 #include "table/dbf_layout.h"
 #include "table/settings.h"
 #include "table/table_errors.h"
@@ -134,7 +134,7 @@ bool DbfDriver::WriteTableHeader(OpenTable& table) {
   DbfFile& f = table.dbf;
   std::uint32_t osCode = 0;
   if (f.readOnly) {
-    RaiseTableError(&table, NewDriverError(39, 1025, f.dataName, 0, 0));
+    RaiseTableError(&table, NewDriverError(kReadOnly, kSubReadOnly, f.dataName, 0, 0));
     return false;
   }
   const LocalDate today = Today();
@@ -166,7 +166,7 @@ bool DbfDriver::WriteTableHeader(OpenTable& table) {
   f.dataUnflushed = true;
   f.headerPending = false;
   if (written < f.header.size()) {
-    RaiseTableError(&table, NewDriverError(24, 1011, f.dataName, osCode, 0));
+    RaiseTableError(&table, NewDriverError(kWriteError, kSubWriteFailed, f.dataName, osCode, 0));
     return false;
   }
   return true;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <cctype>
 
+#include "table/field_kinds.h"
+
 namespace qm {
 
 namespace {
@@ -37,66 +39,45 @@ void Put32(std::uint8_t* at, std::uint32_t v) {
   Put16(at + 2, v >> 16);
 }
 
-std::uint16_t MemoFieldLength(std::uint16_t length, MemoType memoType) {
-  return (length == 4 && memoType == MemoType::SMT) ? 4 : 10;
-}
-
 // One descriptor: letter, length and decimals bytes, added flags. False for an
 // unknown kind.
 bool Describe(FieldDef& f, int variant, MemoType memoType, std::uint8_t* d, DbfDescriptors& out) {
-  const std::uint16_t L = f.length;
-  std::uint8_t letter = 0;
-  std::uint8_t lengthByte = static_cast<std::uint8_t>(L);
+  const FieldKindFacts* facts = KindFacts(f.kind);
+  if (!facts) return false;
+  f.length = KindLength(f.kind, f.length);
+  std::uint8_t letter = static_cast<std::uint8_t>(facts->letter);
   std::uint8_t decimalsByte = 0;
   std::uint8_t flags = static_cast<std::uint8_t>(f.flags);
   bool counter = false;  // next value 1, step 1
   switch (f.kind) {
     case FieldKind::Character:
-    case FieldKind::VarChar:
-      letter = f.kind == FieldKind::Character ? 'C' : 'Q';
-      decimalsByte = static_cast<std::uint8_t>(L >> 8);
-      break;
+    case FieldKind::VarChar: decimalsByte = static_cast<std::uint8_t>(f.length >> 8); break;
     case FieldKind::Numeric:
-    case FieldKind::Float:
-      letter = f.kind == FieldKind::Numeric ? 'N' : 'F';
-      decimalsByte = static_cast<std::uint8_t>(f.decimals);
-      break;
-    case FieldKind::Logical: letter = 'L'; f.length = 1; break;
-    case FieldKind::Date: letter = 'D'; f.length = (L == 3 || L == 4) ? L : 8; break;
+    case FieldKind::Float: decimalsByte = static_cast<std::uint8_t>(f.decimals); break;
     case FieldKind::Integer:
     case FieldKind::Currency:
-      f.length = ((L >= 1 && L <= 4) || L == 8) ? L : 4;
-      letter = (variant == 2 && f.length == 8 && f.decimals == 4) ? 'Y' : 'I';
+      if (variant == 2 && f.length == 8 && f.decimals == 4) letter = 'Y';
       decimalsByte = static_cast<std::uint8_t>(f.decimals);
       break;
     case FieldKind::Double:
     case FieldKind::CurrencyDouble:
-      letter = variant == 3 ? 'O' : 'B';
-      f.length = 8;
+      if (variant == 3) letter = 'O';
       decimalsByte = static_cast<std::uint8_t>(f.decimals);
       break;
     case FieldKind::DateTime:
     case FieldKind::Time:
-      letter = 'T';
-      f.length = L == 4 ? 4 : 8;
       if (f.length == 8) flags |= kFieldBinary;
       break;
     case FieldKind::Timestamp:
-      letter = '@';
-      f.length = 8;
       flags |= kFieldBinary;
       out.hasModStamp = true;
       break;
-    case FieldKind::ModTime: letter = '='; f.length = 8; out.hasModStamp = true; break;
+    case FieldKind::ModTime: out.hasModStamp = true; break;
     case FieldKind::RowVersion:
-      letter = '^';
-      f.length = 8;
       counter = true;
       out.hasModStamp = true;
       break;
     case FieldKind::AutoIncrement:
-      letter = '+';
-      f.length = 4;
       counter = true;
       out.hasAutoIncrement = true;
       break;
@@ -104,41 +85,27 @@ bool Describe(FieldDef& f, int variant, MemoType memoType, std::uint8_t* d, DbfD
     case FieldKind::Picture:
     case FieldKind::Blob:
     case FieldKind::OleObject:
-      letter = f.kind == FieldKind::Memo      ? 'M'
-               : f.kind == FieldKind::Picture ? 'P'
-               : f.kind == FieldKind::Blob    ? 'W'
-                                              : 'G';
-      f.length = MemoFieldLength(L, memoType);
+      if (memoType != MemoType::SMT) f.length = 10;  // 4-byte pointers are SMT's alone
       if (f.kind != FieldKind::Memo) flags |= kFieldBinary;
-      out.hasMemo = true;
       break;
-    case FieldKind::BinaryMemo: letter = 'B'; f.length = 10; out.hasMemo = true; break;
     case FieldKind::Variant:
-      letter = 'V';
-      f.length = (L < 3 || L == 5) ? 6 : L;
-      lengthByte = static_cast<std::uint8_t>(f.length);
       decimalsByte = static_cast<std::uint8_t>(f.length >> 8);
-      if (lengthByte >= 6) out.hasMemo = true;
+      if (static_cast<std::uint8_t>(f.length) >= 6) out.hasMemo = true;
       break;
-    case FieldKind::NullFlags: letter = '0'; flags |= kFieldHidden; break;
-    default: return false;
+    case FieldKind::NullFlags: flags |= kFieldHidden; break;
+    case FieldKind::Logical:
+    case FieldKind::Date:
+    case FieldKind::BinaryMemo: break;
   }
-  if (f.kind != FieldKind::Character && f.kind != FieldKind::VarChar &&
-      f.kind != FieldKind::Variant && f.kind != FieldKind::NullFlags) {
-    lengthByte = static_cast<std::uint8_t>(f.length);
-  }
+  if (facts->memo) out.hasMemo = true;
   std::copy_n(f.name.begin(), std::min(f.name.size(), kNameBytes), d);
   d[11] = letter;
-  d[16] = lengthByte;
+  d[16] = static_cast<std::uint8_t>(f.length);
   d[17] = decimalsByte;
   d[18] = flags;
   if (counter) Put32(d + 19, 1);
   if (counter || (f.flags & kFieldAutoIncrement)) d[23] = 1;
-  if (f.flags & kFieldAutoIncrement) {
-    out.hasAutoIncrement = true;
-  } else if (f.flags & kFieldHidden) {
-    ++out.hiddenCount;
-  }
+  if (f.flags & kFieldAutoIncrement) out.hasAutoIncrement = true;
   return true;
 }
 

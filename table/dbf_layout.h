@@ -19,7 +19,6 @@ struct DbfDescriptors {
   std::uint64_t headerLength = 0;   // 32 + descriptors + terminator
   std::uint64_t recordLength = 0;   // deletion flag + record bytes of every field
   std::vector<std::uint16_t> offsets;
-  std::uint16_t hiddenCount = 0;
   bool hasMemo = false;
   bool hasAutoIncrement = false;
   bool hasModStamp = false;

@@ -47,7 +47,7 @@ ErrorAnswer TableDriver::RaiseError(OpenTable& table, const ErrorPtr& record) {
   if (!DriverName(name) || name.empty()) {
     name = "???DRIVER";
   }
-  record->Severity(Value(2));
+  record->Severity(Value(std::uint16_t{kSeverityError}));
   record->SubSystem(Value(name.substr(0, kMaxDriverName)));
   (void)table;
   return LaunchError(record);
@@ -62,13 +62,13 @@ bool TableDriver::CreateMemoFile(OpenTable& table, const std::string&) {
 }
 
 bool TableDriver::Unsupported(OpenTable& table) {
-  RaiseTableError(&table, NewDriverError(30, 0, "", 0, 0));
+  RaiseTableError(&table, NewDriverError(kUnsupported, 0, "", 0, 0));
   return false;
 }
 
 ErrorAnswer RaiseTableError(OpenTable* table, const ErrorPtr& record) {
   if (table && table->driver) return table->driver->RaiseError(*table, record);
-  record->Severity(Value(2));
+  record->Severity(Value(std::uint16_t{kSeverityError}));
   record->SubSystem(Value("???DRIVER"));
   return LaunchError(record);
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "error/launch.h"
-#include "error/value.h"
+#include "ground/launch.h"
+#include "ground/value.h"
 #include "table/open_table.h"
 #include "table/table_settings.h"
 

@@ -41,6 +41,11 @@ enum FieldFlag : std::uint16_t {
   kFieldAutoIncrement = 8,
 };
 
+// A hidden column counts as one unless it is an auto-increment column.
+constexpr bool CountsAsHidden(std::uint16_t flags) {
+  return (flags & kFieldHidden) != 0 && (flags & kFieldAutoIncrement) == 0;
+}
+
 struct FieldDef {
   std::string name;  // 1 to 63 characters, upper case
   FieldKind kind = FieldKind::NullFlags;

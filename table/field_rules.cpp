@@ -5,6 +5,7 @@
 #include <string>
 
 #include "table/driver.h"
+#include "table/field_kinds.h"
 #include "table/table_errors.h"
 
 namespace qm {
@@ -12,11 +13,8 @@ namespace qm {
 namespace {
 
 constexpr std::size_t kMaxFieldName = 63;
-constexpr std::uint16_t kArgumentSubCode = 1014;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::uint16_t MemoLength(std::uint16_t length) { return length == 4 ? 4 : 10; }
 
 // Trims, cuts and upper-cases a field name in place, as AppendField keeps it.
 void NormalizeFieldName(std::string& name) {
@@ -49,7 +47,7 @@ double EntryNumber(const Value& member) {
 
 bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, FieldKind& kind,
                     std::uint16_t& outLength, std::uint16_t& outDecimals) {
-  outLength = length;
+  std::uint16_t asked = length;  // what the kind's length rule starts from
   outDecimals = 0;
   switch (letter) {
     case 'C': kind = FieldKind::Character; break;
@@ -59,47 +57,37 @@ bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, F
       kind = letter == 'N' ? FieldKind::Numeric : FieldKind::Float;
       outDecimals = decimals;
       break;
-    case 'L': kind = FieldKind::Logical; outLength = 1; break;
-    case 'D': kind = FieldKind::Date; outLength = (length == 3 || length == 4) ? length : 8; break;
-    case 'I':
-      kind = FieldKind::Integer;
-      outLength = ((length >= 1 && length <= 4) || length == 8) ? length : 4;
-      outDecimals = decimals;
-      break;
+    case 'L': kind = FieldKind::Logical; break;
+    case 'D': kind = FieldKind::Date; break;
+    case 'I': kind = FieldKind::Integer; outDecimals = decimals; break;
     case '2':
-    case '4': kind = FieldKind::Integer; outLength = static_cast<std::uint16_t>(letter - '0'); break;
-    case '8': kind = FieldKind::Double; outLength = 8; outDecimals = decimals; break;
+    case '4': kind = FieldKind::Integer; asked = static_cast<std::uint16_t>(letter - '0'); break;
+    case '8': kind = FieldKind::Double; outDecimals = decimals; break;
     case 'B':
       if (length == 10) {
         kind = FieldKind::BinaryMemo;
       } else {
         kind = FieldKind::Double;
-        outLength = 8;
         outDecimals = decimals;
       }
       break;
-    case 'Y': kind = FieldKind::Currency; outLength = 8; outDecimals = 4; break;
-    case 'Z': kind = FieldKind::CurrencyDouble; outLength = 8; outDecimals = decimals; break;
-    case 'T':
-      kind = length == 4 ? FieldKind::Time : FieldKind::DateTime;
-      outLength = length == 4 ? 4 : 8;
-      break;
-    case '@': kind = FieldKind::Timestamp; outLength = 8; break;
-    case '=': kind = FieldKind::ModTime; outLength = 8; break;
-    case '^': kind = FieldKind::RowVersion; outLength = 8; break;
-    case '+': kind = FieldKind::AutoIncrement; outLength = 4; break;
-    case 'Q': kind = FieldKind::VarChar; outLength = length > 255 ? 255 : length; break;
-    case 'M': kind = FieldKind::Memo; outLength = MemoLength(length); break;
-    case 'P': kind = FieldKind::Picture; outLength = MemoLength(length); break;
-    case 'W': kind = FieldKind::Blob; outLength = MemoLength(length); break;
-    case 'G': kind = FieldKind::OleObject; outLength = MemoLength(length); break;
-    case 'V':
-      kind = FieldKind::Variant;
-      outLength = (length < 3 || length == 5) ? 6 : length;
-      break;
+    case 'Y': kind = FieldKind::Currency; asked = 8; outDecimals = 4; break;
+    case 'Z': kind = FieldKind::CurrencyDouble; outDecimals = decimals; break;
+    case 'T': kind = length == 4 ? FieldKind::Time : FieldKind::DateTime; break;
+    case '@': kind = FieldKind::Timestamp; break;
+    case '=': kind = FieldKind::ModTime; break;
+    case '^': kind = FieldKind::RowVersion; break;
+    case '+': kind = FieldKind::AutoIncrement; break;
+    case 'Q': kind = FieldKind::VarChar; asked = length > 255 ? 255 : length; break;
+    case 'M': kind = FieldKind::Memo; break;
+    case 'P': kind = FieldKind::Picture; break;
+    case 'W': kind = FieldKind::Blob; break;
+    case 'G': kind = FieldKind::OleObject; break;
+    case 'V': kind = FieldKind::Variant; break;
     case '0': kind = FieldKind::NullFlags; break;
     default: return false;
   }
+  outLength = KindLength(kind, asked);
   return true;
 }
 
@@ -133,7 +121,7 @@ bool TableDriver::DefineFields(OpenTable& table, const List& structure) {
         !FieldForLetter(Upper(type[0]), static_cast<std::uint16_t>(length),
                         static_cast<std::uint16_t>(decimals), def.kind, def.length,
                         def.decimals)) {
-      RaiseArgumentError(kArgumentSubCode);
+      RaiseArgumentError(kSubBadArgument);
       return false;
     }
     if (!AppendField(table, std::move(def))) return false;
@@ -149,7 +137,7 @@ bool TableDriver::AppendField(OpenTable& table, FieldDef def) {
   def.lengthBit = -1;
   if (def.flags & kFieldNullable) def.nullBit = table.nullBits++;
   if (def.kind == FieldKind::VarChar) def.lengthBit = table.lengthBits++;
-  if (def.flags & kFieldHidden) ++table.hiddenCount;
+  if (CountsAsHidden(def.flags)) ++table.hiddenCount;
   table.fields.push_back(std::move(def));
   return true;
 }

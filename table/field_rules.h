@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "error/value.h"
+#include "ground/value.h"
 #include "table/field.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "table/file_layer.h"
+#include "ground/file_layer.h"
 #include "table/settings.h"
 
 namespace qm {

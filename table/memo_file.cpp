@@ -58,7 +58,7 @@ bool DbfFptDriver::CreateMemoFile(OpenTable& table, const std::string& dataName)
   const std::size_t written = Files().WriteAt(f.memo, 0, header.data(), header.size(), osCode);
   f.memoUnflushed = true;
   if (written < header.size()) {
-    RaiseTableError(&table, NewDriverError(24, 1011, f.memoName, osCode, 0));
+    RaiseTableError(&table, NewDriverError(kWriteError, kSubWriteFailed, f.memoName, osCode, 0));
     return false;
   }
   return true;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "error/value.h"
+#include "ground/value.h"
 #include "table/field.h"
-#include "table/file_layer.h"
+#include "ground/file_layer.h"
 #include "table/table_settings.h"
 
 namespace qm {

@@ -3,8 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "error/fatal.h"
-#include "table/dbcreate.h"
+#include "ground/fatal.h"
 #include "table/dbf_driver.h"
 
 namespace qm {
@@ -42,7 +41,7 @@ Registration RegisterDriver(std::unique_ptr<TableDriver> driver) {
 
 void RegisterDriverOrDie(std::unique_ptr<TableDriver> driver) {
   if (RegisterDriver(std::move(driver)) == Registration::Refused) {
-    FatalError(9004);
+    FatalError(kFatalDriverRefused);
   }
 }
 

@@ -20,4 +20,8 @@ void RegisterDriverOrDie(std::unique_ptr<TableDriver> driver);
 // The driver registered under exactly `name`, or nullptr.
 TableDriver* FindDriver(const std::string& name);
 
+// Registers "DBF", "DBFFPT", "DBFBLOB" and "DBFNTX"; run once at start-up.
+void RegisterTableDrivers();
+std::string DefaultDriverName();
+
 }  // namespace qm

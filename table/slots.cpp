@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "table/dbcreate.h"
 #include "table/driver.h"
 #include "table/slot_table.h"
 

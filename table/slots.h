@@ -24,4 +24,7 @@ struct SlotReport {
 // False when the slot holds no open table.
 bool DescribeSlot(std::uint16_t slot, SlotReport& report);
 
+// Closes and releases every open table (end of the run).
+void CloseAllTables();
+
 }  // namespace qm

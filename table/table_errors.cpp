@@ -1,11 +1,11 @@
 #include "table/table_errors.h"
 
-#include "error/launch.h"
+#include "ground/launch.h"
 
 namespace qm {
 
 void RaiseArgumentError(std::uint16_t subCode) {
-  RaiseTableCommandError(1, subCode, "", "DBCREATE");
+  RaiseTableCommandError(kArgumentError, subCode, "", "DBCREATE");
 }
 
 ErrorPtr NewDriverError(std::uint16_t genCode, std::uint16_t subCode, const std::string& fileName,

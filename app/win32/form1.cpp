@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/win32/form1.h"
 
 #include "app/command.h"
 #include "kit/application.h"

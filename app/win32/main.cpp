@@ -1,13 +1,13 @@
 // The program's start and end.
 #include <windows.h>
 
-#include "app/form1.h"
-#include "app/startup.h"
-#include "error/callchain.h"
-#include "error/process_state.h"
+#include "app/win32/form1.h"
+#include "app/win32/startup.h"
+#include "ground/callchain.h"
+#include "ground/process_state.h"
 #include "kit/application.h"
 #include "kit/new.h"
-#include "table/dbcreate.h"
+#include "table/slots.h"
 
 namespace qm {
 

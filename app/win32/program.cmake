@@ -1,17 +1,15 @@
 # quilmoro.exe: the Windows program (included by app/CMakeLists.txt).
-if(NOT WIN32)
-  return()
-endif()
 
-# Start-up shared by the program and the test programs that start the same way.
-add_library(qm_startup STATIC startup.cpp)
-target_link_libraries(qm_startup PUBLIC qm_errorsys qm_errorform qm_kit qm_table)
+# The start-up, shared by the program and the test programs that start the
+# same way, and the main form.
+target_sources(qm_app PRIVATE win32/startup.cpp win32/form1.cpp)
+target_link_libraries(qm_app PUBLIC qm_handler qm_kit)
 
-add_executable(quilmoro WIN32 main.cpp form1.cpp quilmoro.rc)
-target_link_libraries(quilmoro PRIVATE qm_startup qm_kit qm_command qm_table qm_error_core)
+add_executable(quilmoro WIN32 win32/main.cpp win32/quilmoro.rc)
+target_link_libraries(quilmoro PRIVATE qm_app)
 # The resource script pulls in the icon and the manifest beside it.
-set_source_files_properties(quilmoro.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/quilmoro.ico;${CMAKE_CURRENT_SOURCE_DIR}/quilmoro.manifest")
+set_source_files_properties(win32/quilmoro.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/win32/quilmoro.ico;${CMAKE_CURRENT_SOURCE_DIR}/win32/quilmoro.manifest")
 if(MINGW)
   # The resource script is UTF-8.
   target_compile_options(quilmoro PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)

@@ -1,14 +1,16 @@
-#include "app/startup.h"
+#include "app/win32/startup.h"
 
-#include "error/errorform.h"
-#include "error/errorsys.h"
+#include "handler/win32/errorform.h"
+#include "handler/errorsys.h"
 #include "kit/application.h"
 #include "kit/datasource.h"
-#include "table/dbcreate.h"
+#include "platform/files.h"
+#include "table/registry.h"
 
 namespace qm {
 
 void StartUp() {
+  InstallPlatformFiles();
   RegisterTableDrivers();
   ERRORSYS();
   HandlerUi ui;

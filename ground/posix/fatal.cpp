@@ -1,4 +1,4 @@
-#include "error/fatal.h"
+#include "ground/fatal.h"
 
 namespace qm {
 

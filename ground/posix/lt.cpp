@@ -1,5 +1,5 @@
 // Without resources: the English table, generated from texts.rc at build time.
-#include "error/lt_source.h"
+#include "ground/lt_source.h"
 
 namespace qm::lt_source {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "error/fatal.h"
+#include "ground/fatal.h"
 
 namespace qm {
 

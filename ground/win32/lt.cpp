@@ -1,7 +1,7 @@
 // Texts from the executable's string tables, one per primary language.
 #include <windows.h>
 
-#include "error/lt_source.h"
+#include "ground/lt_source.h"
 
 namespace qm::lt_source {
 

@@ -1,9 +1,10 @@
-#include "error/errorform.h"
+#include "handler/win32/errorform.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "error/lt.h"
+#include "ground/lt.h"
+#include "ground/text_ids.h"
 #include "kit/application.h"
 #include "kit/font.h"
 #include "kit/new.h"
@@ -43,7 +44,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
     nWidth(600);
     nHeight(140);
     nClientHeight(kClosedHeight);
-    cText(LT(32796));
+    cText(LT(kTextErrorCaption));
     oIcon(kErrorIcon);
     nBorderStyle(bsDialog);
     lMinimizeBox(false);
@@ -71,7 +72,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
   oDetails = qm::New<TButton>(this);
   oDetails->SetBounds(512, 75, 75, 25);
   oDetails->nAnchors(akTop | akRight);
-  oDetails->cText(LT(32803) + " >>>");
+  oDetails->cText(LT(kTextDetails) + " >>>");
   oDetails->OnClick("Details");
   oDetails->Create();
 
@@ -94,12 +95,12 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
 
 void TErrorForm::Details(TObject* /*oSender*/) {
   if (DetailsOpen(oDetails)) {
-    oDetails->cText(LT(32803) + " >>>");
+    oDetails->cText(LT(kTextDetails) + " >>>");
     nClientHeight(kClosedHeight);
     oMemo2->Hide();
     return;
   }
-  oDetails->cText("<<< " + LT(32803));
+  oDetails->cText("<<< " + LT(kTextDetails));
   nClientHeight(kOpenHeight);
   oMemo2->SelectAll();
   oMemo2->SendMsg(kCopy);

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "error/host_platform.h"
+#include "platform/host_platform.h"
 
 namespace qm::platform {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "table/clock_platform.h"
+#include "platform/clock_platform.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "table/file_layer.h"
+#include "platform/files.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "error/host_platform.h"
+#include "platform/host_platform.h"
 
 namespace qm::platform {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/command.h"
-#include "error/callchain.h"
-#include "error/launch.h"
-#include "table/clock.h"
+#include "ground/callchain.h"
+#include "ground/launch.h"
+#include "platform/clock.h"
 #include "table/dbcreate.h"
-#include "table/file_layer.h"
+#include "ground/file_layer.h"
 #include "tests/table/error_script.h"
 #include "tests/table/hex_fixture.h"
 #include "tests/table/table_fixture.h"
@@ -120,12 +120,12 @@ TEST_F(CommandTest, IgnoredFailureGoesOnWithTheNextTables) {
   EXPECT_EQ(events.back(), "status Proceso terminado...");
   ASSERT_EQ(errors.seen().size(), 1u);
   const Seen& e = errors.seen()[0];
-  EXPECT_EQ(e.subSystem, "DBFNTX");
-  EXPECT_EQ(e.subCode, 1004);
-  EXPECT_EQ(e.fileName, "chequera.dbf");
-  EXPECT_EQ(e.osCode, 5);
-  EXPECT_EQ(e.procName, "DBCREATE");
-  EXPECT_EQ(e.procLine, 0);
+  ExpectRecord(e, {.subSystem = "DBFNTX",
+                   .subCode = 1004,
+                   .fileName = "chequera.dbf",
+                   .osCode = 5,
+                   .procName = "DBCREATE",
+                   .procLine = 0});
   ASSERT_GE(e.stack.size(), 2u);
   EXPECT_EQ(e.stack[1].Items()[1].Text(), "TFORM1:BUTTON1CLICK");
   EXPECT_GT(e.stack[1].Items()[2].Number(), 0);

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/command.h"
-#include "table/clock.h"
+#include "platform/clock.h"
 #include "table/dbcreate.h"
-#include "table/file_layer.h"
+#include "table/registry.h"
+#include "ground/file_layer.h"
 #include "tests/table/error_script.h"
 #include "tests/temp_dir.h"
 

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "error/callchain.h"
-#include "error/fatal.h"
-#include "error/process_state.h"
+#include "ground/callchain.h"
+#include "ground/fatal.h"
+#include "ground/process_state.h"
 #include "handler_fixture.h"
 
 namespace qm {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
-#include "error/launch.h"
-#include "error/record.h"
+#include "ground/launch.h"
+#include "ground/record.h"
 
 namespace qm {
 

@@ -1,8 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "error/callchain.h"
+#include "ground/callchain.h"
 #include "handler_fixture.h"
+#include "tests/ground/record_check.h"
 
 namespace qm {
 namespace {
@@ -123,16 +124,14 @@ TEST_F(RecordTest, NumericFieldsRaiseABaseErrorAndStoreTheSubstitute) {
     });
     ErrorPtr e = ErrorNew();
     ((*e).*f.set)(Value("x"));
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->SubSystem(), "BASE");
-    EXPECT_EQ(raised->GenCode(), 1);
-    EXPECT_EQ(raised->SubCode(), 0);
-    EXPECT_EQ(raised->Severity(), 2);
-    EXPECT_EQ(raised->Operation(), f.operation);
-    EXPECT_EQ(raised->Description(), "Argument error");
-    EXPECT_EQ(raised->Flags(), unsigned(kCanSubstitute));
-    ASSERT_EQ(raised->Args().size(), 1u);
-    EXPECT_EQ(raised->Args()[0].Text(), "x");
+    test::ExpectRecord(raised, {.severity = 2,
+                                .subSystem = "BASE",
+                                .genCode = 1,
+                                .subCode = 0,
+                                .description = "Argument error",
+                                .operation = f.operation,
+                                .flags = unsigned(kCanSubstitute),
+                                .args = std::vector<std::string>{"x"}});
     EXPECT_EQ(f.get(*e), 20);
   }
 }
@@ -231,15 +230,15 @@ TEST_F(RecordTest, ErrorNewStoresGivenArgumentsAndIgnoresWrongKinds) {
 
 TEST_F(RecordTest, NewRuntimeErrorFillsDefaults) {
   ErrorPtr e = NewRuntimeError(2, "", 20, 1004, "", "", 3, kCanRetry | kCanDefault);
-  EXPECT_EQ(e->Severity(), 2);
-  EXPECT_EQ(e->SubSystem(), "BASE");
-  EXPECT_EQ(e->GenCode(), 20);
-  EXPECT_EQ(e->SubCode(), 1004);
-  EXPECT_EQ(e->Description(), "Create error");
-  EXPECT_EQ(e->Operation(), "");
-  EXPECT_EQ(e->OsCode(), 3);
-  EXPECT_EQ(e->Flags(), 5u);
-  EXPECT_EQ(e->Tries(), 0);
+  test::ExpectRecord(e, {.severity = 2,
+                         .subSystem = "BASE",
+                         .genCode = 20,
+                         .subCode = 1004,
+                         .description = "Create error",
+                         .operation = "",
+                         .osCode = 3,
+                         .flags = 5u,
+                         .tries = 0});
 
   EXPECT_EQ(NewRuntimeError(2, "DBFNTX", 24, 1011, "Own text")->Description(), "Own text");
 }
@@ -259,18 +258,18 @@ TEST_F(RecordTest, TableCommandErrorIsTheDbcmdRecord) {
   EXPECT_EQ(answer, ErrorAnswer::Break);
   ASSERT_TRUE(seen);
   EXPECT_EQ(BreakValue().As<ErrorRecord>(), seen);
-  EXPECT_EQ(seen->Severity(), 2);
-  EXPECT_EQ(seen->SubSystem(), "DBCMD");
-  EXPECT_EQ(seen->GenCode(), 1);
-  EXPECT_EQ(seen->SubCode(), 1014);
-  EXPECT_EQ(seen->Description(), "Argument error");
-  EXPECT_EQ(seen->Operation(), "DBCREATE");
-  EXPECT_EQ(seen->OsCode(), 0);
-  EXPECT_EQ(seen->Flags(), 0u);
-  EXPECT_TRUE(seen->Args().empty());
-  EXPECT_EQ(seen->ProcName(), "DBCREATE");
-  EXPECT_EQ(seen->ProcLine(), 0);
-  EXPECT_EQ(seen->Tries(), 0);
+  test::ExpectRecord(seen, {.severity = 2,
+                            .subSystem = "DBCMD",
+                            .genCode = 1,
+                            .subCode = 1014,
+                            .description = "Argument error",
+                            .operation = "DBCREATE",
+                            .osCode = 0,
+                            .flags = 0u,
+                            .tries = 0,
+                            .procName = "DBCREATE",
+                            .procLine = 0,
+                            .args = std::vector<std::string>{}});
 }
 
 TEST_F(RecordTest, TableCommandErrorAcceptsDefaultOnlyForCode35) {

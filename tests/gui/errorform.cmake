@@ -1,11 +1,7 @@
 # The error window, shown by a small program and driven from outside
 # (included by tests/gui/CMakeLists.txt, Windows trees only).
-if(NOT TARGET qm_errorform)
-  return()
-endif()
-
 add_executable(showerror_probe WIN32 showerror_probe.cpp showerror_probe.rc)
-target_link_libraries(showerror_probe PRIVATE qm_errorform)
+target_link_libraries(showerror_probe PRIVATE qm_handler)
 qm_add_texts(showerror_probe)
 
 qm_test(gui_errorform SOURCES errorform_test.cpp LIBS qm_gui_driver)

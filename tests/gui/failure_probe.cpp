@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/startup.h"
-#include "error/callchain.h"
-#include "error/process_state.h"
+#include "app/win32/startup.h"
+#include "ground/callchain.h"
+#include "ground/process_state.h"
 #include "kit/application.h"
 #include "kit/new.h"
 #include "table/dbcreate.h"
+#include "table/slots.h"
 #include "tests/gui/probe_form.h"
 
 namespace {

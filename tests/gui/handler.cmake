@@ -1,12 +1,12 @@
 # The error handler as a user meets it: failures provoked from outside the
 # program, and from a probe that starts as the program does (included by
 # tests/gui/CMakeLists.txt, Windows trees only).
-if(NOT TARGET quilmoro OR NOT TARGET qm_startup)
+if(NOT TARGET quilmoro)
   return()
 endif()
 
 add_executable(failure_probe WIN32 failure_probe.cpp failure_probe.rc)
-target_link_libraries(failure_probe PRIVATE qm_startup qm_kit qm_table qm_error_core)
+target_link_libraries(failure_probe PRIVATE qm_app)
 qm_add_texts(failure_probe)
 
 add_executable(gui_handler handler_e2e_test.cpp handler_log_test.cpp)

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "error/errorform.h"
-#include "error/lt.h"
+#include "handler/win32/errorform.h"
+#include "ground/lt.h"
 #include "kit/application.h"
 #include "kit/new.h"
 #include "tests/gui/probe_form.h"

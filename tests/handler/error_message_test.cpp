@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "error/errorsys_parts.h"
+#include "handler/errorsys_parts.h"
 #include "handler_support.h"
 
 namespace qm {

@@ -1,5 +1,5 @@
-#include "error/callchain.h"
-#include "error/process_state.h"
+#include "ground/callchain.h"
+#include "ground/process_state.h"
 #include "handler_support.h"
 
 namespace qm {

@@ -3,9 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "error/callchain.h"
-#include "error/process_state.h"
+#include "ground/callchain.h"
+#include "ground/process_state.h"
 #include "table/dbcreate.h"
+#include "table/registry.h"
 #include "table/slots.h"
 
 namespace qm {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "error/errorsys.h"
-#include "error/host.h"
-#include "error/launch.h"
-#include "error/record.h"
+#include "handler/errorsys.h"
+#include "platform/host.h"
+#include "ground/launch.h"
+#include "ground/record.h"
 #include "tests/temp_dir.h"
 
 namespace qm {

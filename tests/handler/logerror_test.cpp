@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "error/callchain.h"
-#include "error/errorsys_parts.h"
-#include "error/process_state.h"
+#include "ground/callchain.h"
+#include "handler/errorsys_parts.h"
+#include "ground/process_state.h"
 #include "handler_support.h"
 #include "table/dbcreate.h"
 #include "table/slots.h"

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "error/callchain.h"
-#include "error/errorsys_parts.h"
-#include "error/process_state.h"
+#include "ground/callchain.h"
+#include "handler/errorsys_parts.h"
+#include "ground/process_state.h"
 #include "handler_support.h"
 
 namespace qm {

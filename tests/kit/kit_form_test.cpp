@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/kit_support.h"
+#include "tests/kit/kit_support.h"
 
 namespace qm::kittest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "table/clock.h"
+#include "platform/clock.h"
 #include "table/settings.h"
 
 namespace qm {

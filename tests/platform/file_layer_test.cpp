@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
-#include "table/file_layer.h"
+#include "platform/files.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -139,6 +140,36 @@ TEST(FileLayerSwap, SetFilesAnswersThePreviousAndNullRestoresThePlatform) {
   EXPECT_EQ(SetFiles(&fake), &PlatformFiles());
   EXPECT_EQ(&Files(), &fake);
   EXPECT_EQ(SetFiles(nullptr), &fake);
+  EXPECT_EQ(&Files(), &PlatformFiles());
+}
+
+// A program that never installed the platform's layer touches no file: every
+// call fails with code 1 (invalid function).
+TEST(FileLayerSwap, WithoutThePlatformsLayerEveryCallFailsWithCode1) {
+  FileLayer* platform = SetPlatformLayer(nullptr);
+  ASSERT_EQ(platform, &PlatformFiles()) << "the test programs start with it installed";
+  FileLayer& files = Files();
+  const std::string name = "never-created.dbf";
+  FileHandle file = 7;
+  std::uint32_t os = 0;
+  EXPECT_FALSE(files.CreateExclusive(name, file, os));
+  EXPECT_EQ(file, kNoFile);
+  EXPECT_EQ(os, 1u);
+  const std::function<bool(std::uint32_t&)> calls[] = {
+      [&](std::uint32_t& code) { return files.WriteAt(7, 0, "x", 1, code) != 0; },
+      [&](std::uint32_t& code) { return files.Truncate(7, 0, code); },
+      [&](std::uint32_t& code) { return files.Flush(7, code); },
+      [&](std::uint32_t& code) { return files.Close(7, code); },
+      [&](std::uint32_t& code) { return files.Remove(name, code); },
+  };
+  for (const auto& call : calls) {
+    std::uint32_t code = 0;
+    EXPECT_FALSE(call(code));
+    EXPECT_EQ(code, 1u);
+  }
+  EXPECT_FALSE(files.Exists("."));
+  EXPECT_FALSE(std::filesystem::exists(name));
+  SetPlatformLayer(platform);
   EXPECT_EQ(&Files(), &PlatformFiles());
 }
 

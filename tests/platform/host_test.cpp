@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "error/host.h"
+#include "platform/host.h"
 
 namespace qm {
 namespace {
@@ -15,10 +15,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 TEST(HostFacts, PlatformFactsDescribeThisProcess) {
   const HostFacts h = PlatformHostFacts();
 #ifdef _WIN32
-  EXPECT_TRUE(EndsWith(h.exePath, "\\handler_test.exe")) << h.exePath;
+  EXPECT_TRUE(EndsWith(h.exePath, "\\platform_test.exe")) << h.exePath;
   EXPECT_EQ(h.osVersion.rfind("Windows ", 0), 0u) << h.osVersion;
 #else
-  EXPECT_TRUE(EndsWith(h.exePath, "/handler_test")) << h.exePath;
+  EXPECT_TRUE(EndsWith(h.exePath, "/platform_test")) << h.exePath;
   EXPECT_FALSE(h.osVersion.empty());
 #endif
   EXPECT_EQ(h.fileVersion, "");  // the test program carries no version information

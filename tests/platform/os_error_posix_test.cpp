@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "table/os_error_posix.h"
+#include "platform/posix/os_error.h"
 
 namespace qm {
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "error/launch.h"
-#include "table/clock.h"
+#include "ground/launch.h"
+#include "platform/clock.h"
 #include "table/dbcreate.h"
-#include "table/file_layer.h"
+#include "platform/files.h"
 #include "tests/table/error_script.h"
 #include "tests/table/hex_fixture.h"
 #include "tests/table/table_fixture.h"

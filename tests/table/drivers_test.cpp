@@ -4,6 +4,7 @@
 #include "table/dbf_driver.h"
 #include "table/registry.h"
 #include "table/slot_table.h"
+#include "table/slots.h"
 #include "tests/table/error_script.h"
 #include "tests/table/table_fixture.h"
 
@@ -95,12 +96,11 @@ TEST_F(DriversTest, RootFileOperationsAreNotSupported) {
   ErrorScript errors;
   EXPECT_FALSE(DBCREATE("t.dbf", Benefis(), "rootonly").Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  const Seen& e = errors.seen()[0];
-  EXPECT_EQ(e.subSystem, "ROOTONLY");
-  EXPECT_EQ(e.genCode, 30);
-  EXPECT_EQ(e.subCode, 0);
-  EXPECT_EQ(e.description, "Operation not supported");
-  EXPECT_EQ(e.procName, "DBCREATE");
+  ExpectRecord(errors.seen()[0], {.subSystem = "ROOTONLY",
+                                  .genCode = 30,
+                                  .subCode = 0,
+                                  .description = "Operation not supported",
+                                  .procName = "DBCREATE"});
   EXPECT_TRUE(files.log.empty());
   EXPECT_EQ(SlotTable(1), nullptr);
 }

@@ -8,31 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "error/launch.h"
-#include "error/record.h"
+#include "ground/launch.h"
+#include "ground/record.h"
+#include "tests/ground/record_check.h"
 
 namespace qm::test {
 
 enum class Answer { Retry, Default, Break };
-
-// The record's fields as the handler saw them at that call.
-struct Seen {
-  ErrorPtr record;
-  std::uint16_t severity = 0;
-  std::string subSystem;
-  std::uint16_t genCode = 0;
-  std::uint16_t subCode = 0;
-  std::string description;
-  std::string operation;
-  std::string fileName;
-  std::uint16_t osCode = 0;
-  unsigned flags = 0;
-  std::uint16_t tries = 0;
-  std::string procName;
-  long procLine = -1;
-  List args;
-  List stack;
-};
 
 class ErrorScript {
  public:

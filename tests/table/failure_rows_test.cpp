@@ -10,33 +10,25 @@
 namespace qm::test {
 namespace {
 
-struct Expected {
-  const char* subSystem;
-  int genCode;
-  int subCode;
-  const char* description;
-  const char* operation;
-  const char* fileName;
-  int osCode;
-  unsigned flags;
-};
-
-void ExpectRecord(const Seen& e, const Expected& x) {
-  EXPECT_EQ(e.severity, 2);
-  EXPECT_EQ(e.subSystem, x.subSystem);
-  EXPECT_EQ(e.genCode, x.genCode);
-  EXPECT_EQ(e.subCode, x.subCode);
-  EXPECT_EQ(e.description, x.description);
-  EXPECT_EQ(e.operation, x.operation);
-  EXPECT_EQ(e.fileName, x.fileName);
-  EXPECT_EQ(e.osCode, x.osCode);
-  EXPECT_EQ(e.flags, x.flags);
-  EXPECT_EQ(e.procName, "DBCREATE");
-  EXPECT_EQ(e.procLine, 0);
-  EXPECT_TRUE(e.args.empty());
+// A record of the table road: severity 2, raised inside DBCREATE at line 0,
+// without arguments.
+Expected Row(const char* subSystem, int genCode, int subCode, const char* description,
+             const char* operation, const char* fileName, int osCode, unsigned flags) {
+  return {.severity = 2,
+          .subSystem = subSystem,
+          .genCode = genCode,
+          .subCode = subCode,
+          .description = description,
+          .operation = operation,
+          .fileName = fileName,
+          .osCode = osCode,
+          .flags = flags,
+          .procName = "DBCREATE",
+          .procLine = 0,
+          .args = std::vector<std::string>{}};
 }
 
-const Expected kArgument{"DBCMD", 1, 1014, "Argument error", "DBCREATE", "", 0, 0};
+const Expected kArgument = Row("DBCMD", 1, 1014, "Argument error", "DBCREATE", "", 0, 0);
 
 // A1 and A2 (with the empty structure refused alike): no result value, one
 // record, no slot touched, no file operation at all.
@@ -87,7 +79,7 @@ TEST_F(TableTest, UnknownDriverRaises1015) {
   const Value result = DBCREATE("t.dbf", Benefis(), "nosuch");
   EXPECT_EQ(result.IsLogical() && !result.Logical(), true);
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], {"DBCMD", 1, 1015, "Argument error", "DBCREATE", "", 0, 0});
+  ExpectRecord(errors.seen()[0], Row("DBCMD", 1, 1015, "Argument error", "DBCREATE", "", 0, 0));
   EXPECT_EQ(CurrentSlot(), 3);
   EXPECT_TRUE(files.log.empty());
 }
@@ -101,7 +93,7 @@ TEST_F(TableTest, TooManyFieldsRaises1021BeforeAnyFile) {
   EXPECT_FALSE(result.Logical());
   EXPECT_TRUE(result.IsLogical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], {"DBFNTX", 20, 1021, "Create error", "", "wide", 0, 0});
+  ExpectRecord(errors.seen()[0], Row("DBFNTX", 20, 1021, "Create error", "", "wide", 0, 0));
   EXPECT_TRUE(files.log.empty());
   EXPECT_EQ(SlotTable(1), nullptr);
 }
@@ -111,7 +103,7 @@ TEST_F(TableTest, RecordLongerThan65535Raises1021BeforeAnyFile) {
   ErrorScript errors;
   EXPECT_FALSE(DBCREATE("long.dbf", S({F("a", "c", 65535, 0), F("b", "c", 1, 0)})).Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], {"DBFNTX", 20, 1021, "Create error", "", "long.dbf", 0, 0});
+  ExpectRecord(errors.seen()[0], Row("DBFNTX", 20, 1021, "Create error", "", "long.dbf", 0, 0));
   EXPECT_TRUE(files.log.empty());
 
   // One byte less fits: record length 65535.
@@ -127,7 +119,7 @@ TEST_F(TableTest, CreateFailureRaises1004) {
   EXPECT_FALSE(result.Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
   ExpectRecord(errors.seen()[0],
-               {"DBFNTX", 20, 1004, "Create error", "", "nodir/t.dbf", 3, kCanRetry | kCanDefault});
+               Row("DBFNTX", 20, 1004, "Create error", "", "nodir/t.dbf", 3, kCanRetry | kCanDefault));
   EXPECT_EQ(errors.seen()[0].tries, 0);
   EXPECT_TRUE(memory.files.empty());
   EXPECT_EQ(SlotTable(1), nullptr);
@@ -156,7 +148,7 @@ TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], {"DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112, 0});
+  ExpectRecord(errors.seen()[0], Row("DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112, 0));
   EXPECT_FALSE(Has("benefis.dbf"));
   EXPECT_EQ(files.log.back(), "remove benefis.dbf");
   EXPECT_EQ(files.log[files.log.size() - 2], "close");

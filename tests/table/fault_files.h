@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table/file_layer.h"
+#include "ground/file_layer.h"
 
 namespace qm::test {
 

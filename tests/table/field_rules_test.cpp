@@ -149,13 +149,12 @@ TEST_P(RefusedField, ArgumentErrorNoFileNoSlot) {
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  const Seen& e = errors.seen()[0];
-  EXPECT_EQ(e.subSystem, "DBCMD");
-  EXPECT_EQ(e.genCode, 1);
-  EXPECT_EQ(e.subCode, 1014);
-  EXPECT_EQ(e.description, "Argument error");
-  EXPECT_EQ(e.operation, "DBCREATE");
-  EXPECT_EQ(e.flags, 0u);
+  ExpectRecord(errors.seen()[0], {.subSystem = "DBCMD",
+                                  .genCode = 1,
+                                  .subCode = 1014,
+                                  .description = "Argument error",
+                                  .operation = "DBCREATE",
+                                  .flags = 0u});
   EXPECT_TRUE(memory.files.empty());
   EXPECT_TRUE(files.log.empty());
   EXPECT_EQ(CurrentSlot(), 9);
@@ -207,6 +206,17 @@ TEST_F(TableTest, FlagCountersFollowFieldOrder) {
     EXPECT_EQ(table->fields[i].slot, table->slot);
   }
   EXPECT_EQ(table->hiddenCount, 1);
+}
+
+// A column flagged hidden and auto-increment (bits 0 and 3) is not counted.
+TEST_F(TableTest, HiddenAutoIncrementColumnsAreNotCounted) {
+  ErrorScript errors;
+  ASSERT_TRUE(DBCREATE("t.dbf", S({E5("a", "c", 1, 0, 1), E5("b", "i", 4, 0, 9)}), {}, true)
+                  .Logical());
+  const OpenTable* table = SlotTable(CurrentSlot());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->hiddenCount, 1);
+  EXPECT_TRUE(errors.seen().empty());
 }
 
 TEST_F(TableTest, FieldLimitIsTwoThousandFortySix) {

@@ -89,11 +89,10 @@ TEST_F(TableTest, PlainDbfRefusesMemoFields) {
   ErrorScript errors;
   EXPECT_FALSE(DBCREATE("m.dbf", S({F("nota", "m", 10, 0)}), "dbf").Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  const Seen& e = errors.seen()[0];
-  EXPECT_EQ(e.subSystem, "DBF");
-  EXPECT_EQ(e.genCode, 30);
-  EXPECT_EQ(e.subCode, 0);
-  EXPECT_EQ(e.description, "Operation not supported");
+  ExpectRecord(errors.seen()[0], {.subSystem = "DBF",
+                                  .genCode = 30,
+                                  .subCode = 0,
+                                  .description = "Operation not supported"});
   EXPECT_TRUE(memory.files.empty());
 }
 

@@ -24,12 +24,13 @@ TEST_F(TableTest, RetryCountsOnTheSameRecordUntilTheFileIsFree) {
   for (std::size_t i = 0; i < 3; ++i) {
     const Seen& e = errors.seen()[i];
     EXPECT_EQ(e.record, errors.seen()[0].record) << i;
-    EXPECT_EQ(e.tries, i);
-    EXPECT_EQ(e.osCode, 32);
-    EXPECT_EQ(e.genCode, 20);
-    EXPECT_EQ(e.subCode, 1004);
-    EXPECT_EQ(e.fileName, "benefis.dbf");
-    EXPECT_EQ(e.flags, kCanRetry | kCanDefault);
+    SCOPED_TRACE(i);
+    ExpectRecord(e, {.genCode = 20,
+                     .subCode = 1004,
+                     .fileName = "benefis.dbf",
+                     .osCode = 32,
+                     .flags = unsigned(kCanRetry | kCanDefault),
+                     .tries = static_cast<int>(i)});
   }
   EXPECT_EQ(Hex(File("benefis.dbf")), Hex(HexFixture("benefis.hex")));
 }

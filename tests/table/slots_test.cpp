@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "table/slot_table.h"
+#include "table/slots.h"
 #include "tests/table/error_script.h"
 #include "tests/table/hex_fixture.h"
 #include "tests/table/table_fixture.h"
@@ -86,13 +87,12 @@ TEST_F(TableTest, RefusedAliases) {
     ClearRequest();  // the break answered to the previous record
     EXPECT_FALSE(DBCREATE("b.dbf", Benefis(), {}, true, alias).Logical()) << alias;
     ASSERT_EQ(errors.seen().size(), before + 1);
-    const Seen& e = errors.seen().back();
-    EXPECT_EQ(e.subSystem, "DBCMD");
-    EXPECT_EQ(e.genCode, c.genCode) << alias;
-    EXPECT_EQ(e.subCode, c.subCode) << alias;
-    EXPECT_EQ(e.operation, "DBCREATE");
-    ASSERT_EQ(e.args.size(), 1u);
-    EXPECT_EQ(e.args[0].Text(), alias);
+    SCOPED_TRACE(alias);
+    ExpectRecord(errors.seen().back(), {.subSystem = "DBCMD",
+                                        .genCode = c.genCode,
+                                        .subCode = c.subCode,
+                                        .operation = "DBCREATE",
+                                        .args = std::vector<std::string>{alias}});
     EXPECT_EQ(CurrentSlot(), 1);
     EXPECT_EQ(SlotTable(2), nullptr);
     EXPECT_FALSE(memory.IsOpen("b.dbf"));

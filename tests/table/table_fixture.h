@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "error/launch.h"
-#include "table/clock.h"
+#include "ground/launch.h"
+#include "platform/clock.h"
 #include "table/dbcreate.h"
+#include "table/registry.h"
 #include "table/settings.h"
 #include "table/slots.h"
 #include "tests/table/fault_files.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "error/lt.h"
-#include "tests/texts/expected_texts.h"
+#include "ground/lt.h"
+#include "tests/ground/texts/expected_texts.h"
 
 namespace qm {
 namespace {

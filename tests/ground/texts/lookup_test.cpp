@@ -1,9 +1,13 @@
 // The lookup for a given language, independent of the user's settings.
 #include <gtest/gtest.h>
 
-#include "error/lt.h"
-#include "error/lt_source.h"
-#include "tests/texts/expected_texts.h"
+#include <string>
+#include <utility>
+
+#include "ground/lt.h"
+#include "ground/lt_source.h"
+#include "ground/text_ids.h"
+#include "tests/ground/texts/expected_texts.h"
 
 namespace qm {
 namespace {
@@ -13,6 +17,37 @@ using lt_source::LookupText;
 TEST(LookupText, EnglishTableHoldsTheExactTexts) {
   for (const test::ExpectedText& e : test::kEnglishTexts) {
     EXPECT_EQ(LookupText(9, e.id, {}), e.text) << e.id;
+  }
+}
+
+// The names the code uses stand for the texts they mean (the start of each).
+TEST(LookupText, NamedIdsGiveTheirTexts) {
+  const std::pair<TextId, const char*> cases[] = {
+      {kTextErrorCaption, "Error"},
+      {kTextHandlerFailed, "%1 inside ERRORSYS, line: %2"},
+      {kTextArguments, "Arguments: (%1)"},
+      {kTextDosError, "(DOS Error %1)"},
+      {kTextQuit, "&Quit"},
+      {kTextRetry, "&Retry"},
+      {kTextIgnore, "&Ignore"},
+      {kTextDetails, "&Details"},
+      {kTextError, "Error"},
+      {kTextWarning, "Warning"},
+      {kTextArgument, "[%1] = Type: %2 Val: %3"},
+      {kTextLogBanner, " Error log file "},
+      {kTextLogMachine, "            Date: %1\r\n"},
+      {kTextCompilerBanner, " Compiler Information "},
+      {kTextCompiler, "  Winkit Version: %1\r\n"},
+      {kTextErrorBanner, " Internal Error Handling Information "},
+      {kTextErrorFields, "  Subsystem Call: %1\r\n"},
+      {kTextTablesBanner, " Detailed Work Area Items "},
+      {kTextTable, "   Work Area No.: %1\r\n"},
+  };
+  for (const auto& [id, start] : cases) {
+    const std::string text = LookupText(9, id, {});
+    EXPECT_EQ(text.substr(0, std::string(start).size()), start) << id;
+    EXPECT_TRUE(text.size() == std::string(start).size() || text.find("\r\n") != std::string::npos)
+        << id << ": only the texts of several lines are checked by their start";
   }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "error/lt_source.h"
-#include "tests/texts/expected_texts.h"
+#include "ground/lt_source.h"
+#include "tests/ground/texts/expected_texts.h"
 
 namespace qm {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "error/lt.h"
+#include "ground/lt.h"
 
 namespace qm {
 namespace {

@@ -1,0 +1,7 @@
+#include "platform/files.h"
+
+namespace qm {
+
+void InstallPlatformFiles() { SetPlatformLayer(&PlatformFiles()); }
+
+}  // namespace qm

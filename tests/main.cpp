@@ -1,0 +1,11 @@
+// The main of every test program: starts as the program does (the platform's
+// file layer in place), then runs the tests.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qm::InstallPlatformFiles();
+  return RUN_ALL_TESTS();
+}
