@@ -55,34 +55,42 @@ inline Seen SeenNow(const ErrorPtr& e) {
 // What a test expects; written with designated initializers, e.g.
 // ExpectRecord(e, {.subSystem = "DBCMD", .genCode = 1, .subCode = 1014}).
 struct Expected {
-  std::optional<int> severity;
-  std::optional<std::string> subSystem;
-  std::optional<int> genCode;
-  std::optional<int> subCode;
-  std::optional<std::string> description;
-  std::optional<std::string> operation;
-  std::optional<std::string> fileName;
-  std::optional<int> osCode;
-  std::optional<unsigned> flags;
-  std::optional<int> tries;
-  std::optional<std::string> procName;
-  std::optional<long> procLine;
-  std::optional<std::vector<std::string>> args;  // the arguments' texts
+  std::optional<int> severity = std::nullopt;
+  std::optional<std::string> subSystem = std::nullopt;
+  std::optional<int> genCode = std::nullopt;
+  std::optional<int> subCode = std::nullopt;
+  std::optional<std::string> description = std::nullopt;
+  std::optional<std::string> operation = std::nullopt;
+  std::optional<std::string> fileName = std::nullopt;
+  std::optional<int> osCode = std::nullopt;
+  std::optional<unsigned> flags = std::nullopt;
+  std::optional<int> tries = std::nullopt;
+  std::optional<std::string> procName = std::nullopt;
+  std::optional<long> procLine = std::nullopt;
+  // The arguments' texts; none at all is std::vector<std::string>{} ({} means unchecked).
+  std::optional<std::vector<std::string>> args = std::nullopt;
 };
 
+template <class Actual, class Wanted>
+void ExpectField(const char* field, const Actual& actual, const std::optional<Wanted>& wanted) {
+  if (wanted) {
+    EXPECT_EQ(actual, *wanted) << field;
+  }
+}
+
 inline void ExpectRecord(const Seen& e, const Expected& x) {
-  if (x.severity) EXPECT_EQ(e.severity, *x.severity) << "Severity";
-  if (x.subSystem) EXPECT_EQ(e.subSystem, *x.subSystem) << "SubSystem";
-  if (x.genCode) EXPECT_EQ(e.genCode, *x.genCode) << "GenCode";
-  if (x.subCode) EXPECT_EQ(e.subCode, *x.subCode) << "SubCode";
-  if (x.description) EXPECT_EQ(e.description, *x.description) << "Description";
-  if (x.operation) EXPECT_EQ(e.operation, *x.operation) << "Operation";
-  if (x.fileName) EXPECT_EQ(e.fileName, *x.fileName) << "FileName";
-  if (x.osCode) EXPECT_EQ(e.osCode, *x.osCode) << "OsCode";
-  if (x.flags) EXPECT_EQ(e.flags, *x.flags) << "Flags";
-  if (x.tries) EXPECT_EQ(e.tries, *x.tries) << "Tries";
-  if (x.procName) EXPECT_EQ(e.procName, *x.procName) << "ProcName";
-  if (x.procLine) EXPECT_EQ(e.procLine, *x.procLine) << "ProcLine";
+  ExpectField("Severity", e.severity, x.severity);
+  ExpectField("SubSystem", e.subSystem, x.subSystem);
+  ExpectField("GenCode", e.genCode, x.genCode);
+  ExpectField("SubCode", e.subCode, x.subCode);
+  ExpectField("Description", e.description, x.description);
+  ExpectField("Operation", e.operation, x.operation);
+  ExpectField("FileName", e.fileName, x.fileName);
+  ExpectField("OsCode", e.osCode, x.osCode);
+  ExpectField("Flags", e.flags, x.flags);
+  ExpectField("Tries", e.tries, x.tries);
+  ExpectField("ProcName", e.procName, x.procName);
+  ExpectField("ProcLine", e.procLine, x.procLine);
   if (x.args) {
     std::vector<std::string> texts;
     for (const Value& v : e.args) texts.push_back(v.Text());

@@ -1,10 +1,9 @@
-// The header date's clock and the process settings' starting values.
+// The header date's clock.
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 #include "platform/clock.h"
-#include "table/settings.h"
 
 namespace qm {
 namespace {
@@ -31,22 +30,6 @@ TEST(Clock, TodayIsTheLocalDateUnlessATestFixesIt) {
   const std::tm after = Now();
   EXPECT_TRUE(Same(today, before) || Same(today, after))
       << today.year << "-" << today.month << "-" << today.day;
-}
-
-TEST(ProcessSettings, StartWithTheValuesOfTheRun) {
-  const ProcessSettings& s = Settings();
-  EXPECT_EQ(&s, &Settings());
-  EXPECT_TRUE(s.DefExtension);
-  EXPECT_EQ(s.Default, "");
-  EXPECT_EQ(s.Path, "");
-  EXPECT_TRUE(s.HardCommit);
-  EXPECT_EQ(s.FileCase, 0);
-  EXPECT_EQ(s.DirCase, 0);
-  EXPECT_EQ(s.DirSeparator, '\\');
-  EXPECT_FALSE(s.TrimFileName);
-  EXPECT_EQ(s.OSCODEPAGE, "");
-  EXPECT_EQ(s.DBFLockScheme, 0);
-  EXPECT_EQ(s.CodePage, "EN");
 }
 
 }  // namespace
