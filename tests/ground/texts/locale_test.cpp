@@ -27,6 +27,13 @@ const test::Captions* CaptionsOf(unsigned language) {
   return nullptr;
 }
 
+const test::LanguageTexts* TextsOf(unsigned language) {
+  for (const test::LanguageTexts& t : test::kLanguageTexts) {
+    if (t.language == language) return &t;
+  }
+  return nullptr;
+}
+
 class Locale : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,13 +59,17 @@ TEST_F(Locale, TitleAndButtons) {
   EXPECT_EQ(LT(32803), c->details);
 }
 
-TEST_F(Locale, EnglishOrSpanishTextsExactly) {
-  const bool spanish = language_ == 10;
-  if (!spanish && CaptionsOf(language_) != nullptr && language_ != 9) GTEST_SKIP() << "own table";
-  for (const test::ExpectedText& e : spanish ? test::kSpanishTexts : test::kEnglishTexts) {
+TEST_F(Locale, OwnTextsExactly) {
+  const test::LanguageTexts* own = TextsOf(language_);
+  if (own == nullptr) own = TextsOf(9);  // no table: English
+  for (const test::ExpectedText& e : own->texts) {
     EXPECT_EQ(LT(e.id), e.text) << e.id;
+    if (e.id == 32799) {  // "(DOS Error %1)" and its translations
+      std::string withCode = e.text;
+      withCode.replace(withCode.find("%1"), 2, "5");
+      EXPECT_EQ(LT(32799, "5"), withCode);
+    }
   }
-  EXPECT_EQ(LT(32799, "5"), "(DOS Error 5)");
 }
 
 TEST_F(Locale, OtherLanguagesHaveTheirOwnLogTexts) {

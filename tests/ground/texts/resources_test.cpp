@@ -122,9 +122,13 @@ TEST_P(EveryLanguage, TranslatedRatherThanCopied) {
 INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, ::testing::ValuesIn(test::kCaptions),
                          [](const auto& info) { return std::to_string(info.param.language); });
 
-TEST(StoredTables, EnglishAndSpanishAsTheFixtures) {
-  for (const test::ExpectedText& e : test::kEnglishTexts) EXPECT_EQ(RawText(9, e.id), Wide(e.text)) << e.id;
-  for (const test::ExpectedText& e : test::kSpanishTexts) EXPECT_EQ(RawText(10, e.id), Wide(e.text)) << e.id;
+TEST(StoredTables, EveryLanguageAsTheFixtures) {
+  for (const test::LanguageTexts& table : test::kLanguageTexts) {
+    ASSERT_EQ(table.texts.size(), test::kLastId - test::kFirstId + 1) << table.language;
+    for (const test::ExpectedText& e : table.texts) {
+      EXPECT_EQ(RawText(table.language, e.id), Wide(e.text)) << table.language << ": " << e.id;
+    }
+  }
 }
 
 TEST(StoredTables, DutchHasNoTable) {
