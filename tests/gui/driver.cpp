@@ -12,6 +12,12 @@ std::string WindowsPath(std::string path) {
   return path;
 }
 
+std::string UserLocale() {
+  char value[64] = {};
+  const DWORD n = GetEnvironmentVariableA("LC_ALL", value, sizeof(value));
+  return n > 0 && n < sizeof(value) ? value : "";
+}
+
 namespace {
 
 std::string MakeTempFolder() {
@@ -286,6 +292,28 @@ Rect PrimaryMonitor() {
   info.cbSize = sizeof(info);
   GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
   return ToRect(info.rcMonitor);
+}
+
+int CaptionWidth(const std::string& caption, const std::string& face, int points) {
+  HDC screen = GetDC(nullptr);
+  if (!screen) return -1;
+  LOGFONTA lf{};
+  lf.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(screen, font);
+  RECT r{0, 0, 0, 0};
+  const bool measured = DrawTextA(screen, caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE) != 0;
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return measured ? r.right - r.left : -1;
+}
+
+int CaptionRoom(HWND button) {
+  return ClientRect(button).Width() - 2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXBORDER));
 }
 
 bool IsEnabled(HWND hwnd) { return IsWindowEnabled(hwnd) != 0; }

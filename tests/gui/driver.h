@@ -62,6 +62,10 @@ class Program {
   DWORD pid_ = 0;
 };
 
+// LC_ALL as this process was given it: under Wine the user's language of this
+// process and of the programs it starts (empty when not set).
+std::string UserLocale();
+
 // A path Windows calls accept: a Unix path is given on Wine's drive Z:.
 std::string WindowsPath(std::string path);
 
@@ -89,6 +93,14 @@ Rect ClientRectOnScreen(HWND hwnd);
 Rect ChildRect(HWND child);
 // The full rectangle of the primary monitor.
 Rect PrimaryMonitor();
+
+// Width in pixels of a caption as a button draws it ("&" marks the access key and
+// takes no room), in a font made like the program's: face, points at the
+// screen's resolution, normal weight.
+int CaptionWidth(const std::string& caption, const std::string& face, int points);
+// The room a push button leaves for its caption: the client width less the
+// 3-D edge and the default button's frame on either side.
+int CaptionRoom(HWND button);
 
 bool IsEnabled(HWND hwnd);
 bool IsVisible(HWND hwnd);

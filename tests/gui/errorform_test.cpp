@@ -261,11 +261,6 @@ TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
 // The texts follow the user's regional settings; a language without a table is
 // English. Wine takes the language from LC_ALL when this test starts (a child
 // inherits it), so each case runs on its own with LC_ALL set (see errorform.cmake).
-std::string UserLocale() {
-  char value[64] = {};
-  const DWORD n = GetEnvironmentVariableA("LC_ALL", value, sizeof(value));
-  return n > 0 && n < sizeof(value) ? value : "";
-}
 
 struct LanguageCase {
   const char* locale;

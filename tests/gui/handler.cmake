@@ -18,9 +18,13 @@ target_compile_definitions(gui_handler PRIVATE
 add_dependencies(gui_handler quilmoro failure_probe)
 
 # Wine fixes the user's language from LC_ALL when a process starts, and the
-# program inherits it from the test: English for the whole run, then the
-# Spanish log in a run of its own.
-add_test(NAME gui_handler COMMAND gui_handler --gtest_brief=1 --gtest_filter=-*/es)
-add_test(NAME gui_handler_es COMMAND gui_handler --gtest_brief=1 --gtest_filter=*/es)
+# program inherits it from the test (an LC_ALL given to the program alone is not
+# taken): English for the whole run, then one run per language case, each
+# starting the program once. nl_NL: a language without a table.
+add_test(NAME gui_handler COMMAND gui_handler --gtest_brief=1 --gtest_filter=-Languages/*)
 set_tests_properties(gui_handler PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=en_US.UTF-8")
-set_tests_properties(gui_handler_es PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=es_ES.UTF-8")
+foreach(locale en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
+  add_test(NAME gui_handler_language_${locale}
+           COMMAND gui_handler --gtest_brief=1 --gtest_filter=Languages/InTheUsersLanguage.*/${locale})
+  set_tests_properties(gui_handler_language_${locale} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=${locale}.UTF-8")
+endforeach()

@@ -1,17 +1,16 @@
-// "Error.log" as the program leaves it after a table that cannot be created,
-// line by line against the layout in each language. The fixture lines are
-// exact bytes (CR LF, the 8-bit code page) except for these marks, which
-// stand for the facts of the run:
+// The error window and "Error.log" as the program leaves them after a table
+// that cannot be created, in every language; the log line by line against
+// that language's fixture. The fixture lines are exact bytes (CR LF, the 8-bit
+// code page) except for these marks, which stand for the facts of the run:
 //   {EXE} the program's full path   {USER} {COMPUTER} as this process sees them
 //   {TODAY} today as mm/dd/yy       {TIME} hh:mm:ss    {NUMBER} decimal digits
 //   {LINE} a source line above 0    {TEXT} any non-empty text
-// The program inherits the language from the test process (LC_ALL), so each
-// language runs in its own test process (see handler.cmake).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/gui/driver.h"
@@ -98,17 +97,47 @@ void ExpectLogMatches(const std::string& log, const std::string& fixture) {
   EXPECT_EQ(got.size(), want.size()) << log;
 }
 
-struct LogCase {
-  const char* fixture;
-  const char* message;  // of the error window
-  std::vector<std::string> options;
+// Lines 1, 12 and 19 are banners; the labels of lines 3 to 10, 14 to 17 and
+// 21 to 28 end with their colon in column 17, whatever the language.
+void ExpectLogColumns(const std::string& log) {
+  const auto lines = CrLfLines(log);
+  ASSERT_GE(lines.size(), 28u) << log;
+  for (std::size_t banner : {1u, 12u, 19u}) {
+    EXPECT_EQ(lines[banner - 1].size(), 79u) << "line " << banner << ": " << lines[banner - 1];
+  }
+  for (auto [first, last] : {std::pair{3u, 10u}, {14u, 17u}, {21u, 28u}}) {
+    for (std::size_t n = first; n <= last; ++n) {
+      const std::string& line = lines[n - 1];
+      EXPECT_TRUE(line.size() >= 18 && line.compare(16, 2, ": ") == 0 && line[15] != ' ')
+          << "line " << n << ": \"" << line << "\"";
+    }
+  }
+}
+
+// A create failure as a user of each language meets it. Wine fixes the
+// user's language from LC_ALL when the test starts and the program inherits
+// it, so each case runs in a test process of its own with LC_ALL set to the
+// case's locale (see handler.cmake).
+struct LanguageCase {
+  const char* locale;
+  const char* fixture;  // Error.log.<language> in QM_HANDLER_FIXTURES
+  const char* title;
+  std::vector<std::string> options;  // quit, retry, ignore
+  std::string details;
+  // The message's localized parts: the severity word of its error line, its
+  // "Arguments" line and its DOS error line.
+  std::string severity, arguments, dosError;
 };
 
-void PrintTo(const LogCase& c, std::ostream* os) { *os << c.fixture; }
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.locale; }
 
-class ErrorLogLayout : public ::testing::TestWithParam<LogCase> {};
+class InTheUsersLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(ErrorLogLayout, MatchesTheFixtureLineByLine) {
+TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
+  const LanguageCase& c = GetParam();
+  if (UserLocale() != std::string(c.locale) + ".UTF-8") {
+    GTEST_SKIP() << "needs LC_ALL=" << c.locale << ".UTF-8";
+  }
   Program program(QM_QUILMORO_EXE);
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));
@@ -116,33 +145,72 @@ TEST_P(ErrorLogLayout, MatchesTheFixtureLineByLine) {
   ASSERT_NE(main.form, nullptr);
   ASSERT_NE(WaitFocused(main.form), nullptr);
   Click(main.button1);
-  const auto error = WaitErrorWindow(program);
-  ASSERT_TRUE(error) << "no error window";
-  EXPECT_EQ(Text(error->message), GetParam().message);
-  EXPECT_EQ(Captions(error->options), GetParam().options);
+  const auto error = WaitErrorWindow(program, nullptr, c.title);
+  ASSERT_TRUE(error) << "no error window titled " << c.title;
+  EXPECT_EQ(Text(error->message), "DBCREATE(0) \r\n" + c.severity + " DBFNTX/1004  Create error: chequera.dbf\r\n" +
+                                     c.arguments + "\r\n" + c.dosError);
+  EXPECT_EQ(Captions(error->options), c.options);
+  EXPECT_EQ(Text(error->details), c.details + " >>>");
 
-  const auto fixture = ReadWholeFile(std::string(QM_HANDLER_FIXTURES) + "/" + GetParam().fixture);
-  ASSERT_TRUE(fixture) << GetParam().fixture;
+  // Each caption fits its 75-pixel button in the window's font.
+  std::vector<HWND> buttons = error->options;
+  buttons.push_back(error->details);
+  for (HWND button : buttons) {
+    const std::string caption = Text(button);
+    const int width = CaptionWidth(caption, "MS Sans Serif", 8);
+    EXPECT_GT(width, 0) << caption;
+    EXPECT_EQ(ChildRect(button).Width(), 75) << caption;
+    EXPECT_LE(width, CaptionRoom(button)) << caption;
+  }
+
+  const auto fixture = ReadWholeFile(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture);
+  ASSERT_TRUE(fixture) << c.fixture;
   const auto log = program.ReadFile("Error.log");
   ASSERT_TRUE(log) << "no Error.log while the error window is open";
   ExpectLogMatches(*log, *fixture);
+  ExpectLogColumns(*log);
+
+  // Opening the details view shows the log and puts it on the clipboard.
+  ASSERT_TRUE(SetClipboardText("before"));
+  Click(error->details);
+  ASSERT_TRUE(WaitText(error->details, "<<< " + c.details));
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(error->log); }));
+  EXPECT_LE(CaptionWidth(Text(error->details), "MS Sans Serif", 8), CaptionRoom(error->details));
+  EXPECT_EQ(Text(error->log), *log);
+  EXPECT_EQ(ClipboardText(), *log);
 
   Click(error->options.front());  // quit
   EXPECT_EQ(program.WaitExit(), std::optional<DWORD>(1));
   EXPECT_EQ(program.ReadFile("Error.log"), log) << "the log stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ErrorLogLayout,
-                         ::testing::Values(
-                             LogCase{"Error.log.en",
-                                     "DBCREATE(0) \r\nError DBFNTX/1004  Create error: chequera.dbf\r\n"
-                                     "Arguments: ()\r\n(DOS Error 5)",
-                                     {"&Quit", "&Retry", "&Ignore"}},
-                             LogCase{"Error.log.es",
-                                     "DBCREATE(0) \r\nError DBFNTX/1004  Create error: chequera.dbf\r\n"
-                                     "Argumentos: ()\r\n(DOS Error 5)",
-                                     {"&Salir", "&Reintentar", "&Ignorar"}}),
-                         [](const auto& info) { return std::string(info.param.fixture).substr(10); });
+// Title, option captions, details caption, then severity, "Arguments" and DOS
+// error lines, in code page 1252.
+INSTANTIATE_TEST_SUITE_P(
+    Languages, InTheUsersLanguage,
+    ::testing::Values(
+        LanguageCase{"en_US", "Error.log.en", "Error", {"&Quit", "&Retry", "&Ignore"}, "&Details",
+                     "Error", "Arguments: ()", "(DOS Error 5)"},
+        LanguageCase{"es_ES", "Error.log.es", "Error", {"&Salir", "&Reintentar", "&Ignorar"}, "&Detalles",
+                     "Error", "Argumentos: ()", "(DOS Error 5)"},
+        LanguageCase{"ca_ES", "Error.log.ca", "Error", {"&Sortir", "&Reintentar", "&Ignorar"}, "&Detalls",
+                     "Error", "Arguments: ()", "(Error DOS 5)"},
+        LanguageCase{"de_DE", "Error.log.de", "Fehler", {"&Beenden", "&Wiederholen", "&Ignorieren"}, "&Details",
+                     "Fehler", "Argumente: ()", "(DOS-Fehler 5)"},
+        LanguageCase{"fr_FR", "Error.log.fr", "Erreur", {"&Quitter", "&R\xE9" "essayer", "&Ignorer"}, "&Details",
+                     "Erreur", "Arguments\xA0: ()", "(Erreur DOS 5)"},
+        LanguageCase{"it_IT", "Error.log.it", "Errore", {"&Abbandona", "&Riprova", "&Ignora"}, "&Dettagli",
+                     "Errore", "Argomenti: ()", "(Errore DOS 5)"},
+        LanguageCase{"pt_PT", "Error.log.pt", "Erro", {"&Terminar", "&Repetir", "&Ignorar"}, "&Detalhes",
+                     "Erro", "Argumentos: ()", "(Erro DOS 5)"},
+        LanguageCase{"eu_ES", "Error.log.eu", "Errakuntza", {"&Irten", "&Saiatu", "&Utzi"}, "&Detaileak",
+                     "Errorea", "Argumentuak: ()", "(DOS errorea 5)"},
+        LanguageCase{"gl_ES", "Error.log.gl", "Erro", {"&Sair", "&Reintentar", "&Ignorar"}, "&Detalles",
+                     "Erro", "Argumentos: ()", "(Erro DOS 5)"},
+        // No table for Dutch: English throughout.
+        LanguageCase{"nl_NL", "Error.log.en", "Error", {"&Quit", "&Retry", "&Ignore"}, "&Details",
+                     "Error", "Arguments: ()", "(DOS Error 5)"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.locale); });
 
 }  // namespace
 }  // namespace qm::gui

@@ -40,11 +40,12 @@ struct ErrorWindow {
 };
 
 // Waits for an error window other than `previous` (which must be gone first:
-// a retry closes one window and opens a new one).
-inline std::optional<ErrorWindow> WaitErrorWindow(const Program& program, HWND previous = nullptr) {
+// a retry closes one window and opens a new one), titled `title`.
+inline std::optional<ErrorWindow> WaitErrorWindow(const Program& program, HWND previous = nullptr,
+                                                  const std::string& title = "Error") {
   if (previous && !WaitUntil([&] { return !IsWindow(previous); })) return std::nullopt;
   ErrorWindow w;
-  w.form = program.WaitWindow("Error");
+  w.form = program.WaitWindow(title);
   if (!w.form) return std::nullopt;
   const auto children = Children(w.form);
   if (children.size() < 4) return std::nullopt;

@@ -65,8 +65,11 @@ TEST_F(Locale, OwnTextsExactly) {
   for (const test::ExpectedText& e : own->texts) {
     EXPECT_EQ(LT(e.id), e.text) << e.id;
     if (e.id == 32799) {  // "(DOS Error %1)" and its translations
-      std::string withCode = e.text;
-      withCode.replace(withCode.find("%1"), 2, "5");
+      const std::string text = e.text;
+      const std::size_t at = text.find("%1");
+      std::string withCode = text.substr(0, at);
+      withCode += "5";
+      withCode += text.substr(at + 2);
       EXPECT_EQ(LT(32799, "5"), withCode);
     }
   }
