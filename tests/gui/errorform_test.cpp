@@ -261,7 +261,6 @@ TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
 // The texts follow the user's regional settings; a language without a table is
 // English. Wine takes the language from LC_ALL when this test starts (a child
 // inherits it), so each case runs on its own with LC_ALL set (see errorform.cmake).
-
 struct LanguageCase {
   const char* locale;
   const char* title;
