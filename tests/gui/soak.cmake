@@ -1,0 +1,17 @@
+# Random runs of the program under Wine: `make soak` runs many, ctest a few
+# fixed seeds (included by tests/gui/CMakeLists.txt, Windows trees only).
+if(NOT TARGET quilmoro)
+  return()
+endif()
+
+add_executable(gui_soak soak.cpp)
+target_link_libraries(gui_soak PRIVATE qm_gui_driver)
+target_compile_definitions(gui_soak PRIVATE
+  QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>"
+  QM_TABLE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/app/fixtures")
+add_dependencies(gui_soak quilmoro)
+
+# Seeds that meet held files released mid-run, a folder in the way, caption
+# double clicks on the error window, and a run without obstacles.
+add_test(NAME gui_soak COMMAND gui_soak 1007 1008 1012 1014)
+set_tests_properties(gui_soak PROPERTIES TIMEOUT 300)
