@@ -12,6 +12,7 @@ target_compile_definitions(gui_soak PRIVATE
 add_dependencies(gui_soak quilmoro)
 
 # Seeds that meet held files released mid-run, a folder in the way, caption
-# double clicks on the error window, and a run without obstacles.
-add_test(NAME gui_soak COMMAND gui_soak 1007 1008 1012 1014)
+# double clicks on the error window, a run without obstacles, and (5034) clicks
+# queued for the main window that arrive once the error window has disabled it.
+add_test(NAME gui_soak COMMAND gui_soak 1007 1008 1012 1014 5034)
 set_tests_properties(gui_soak PROPERTIES TIMEOUT 300)

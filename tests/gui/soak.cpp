@@ -57,7 +57,16 @@ struct Obstacle {
 
 std::string Describe(HWND hwnd) {
   if (!hwnd) return "none";
-  return ClassName(hwnd) + " \"" + Text(hwnd) + "\"";
+  std::string text = ClassName(hwnd) + " \"" + Text(hwnd) + "\"";
+  // A message box says what it is about in its static text.
+  if (ClassName(hwnd) == "#32770") {
+    for (HWND child : Children(hwnd)) {
+      if (_stricmp(ClassName(child).c_str(), "Static") == 0 && !Text(child).empty()) {
+        text += ": " + Text(child);
+      }
+    }
+  }
+  return text;
 }
 
 DWORD ProcessOf(HWND hwnd) {
@@ -182,7 +191,13 @@ std::string Run::UnexpectedWindow() const {
 
 std::string Run::KeyboardLost() const {
   const HWND active = GetForegroundWindow();
-  if (!active || ProcessOf(active) != program_->ProcessId()) return {};
+  if (!active || ProcessOf(active) != program_->ProcessId()) {
+    // A window of ours that could take the keyboard, and none of ours has it.
+    for (HWND w : program_->Windows()) {
+      if (IsWindowEnabled(w)) return "no window of the program is active: " + Describe(w) + " is up";
+    }
+    return {};
+  }
   if (!IsWindowVisible(active) || !IsWindowEnabled(active)) return {};
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
