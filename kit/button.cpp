@@ -19,7 +19,12 @@ void TButton::lDefault(bool lDefault) {
 }
 
 void TButton::Notify(int nCode) {
-  if (nCode == BN_CLICKED) Click();
+  if (nCode != BN_CLICKED) return;
+  // No user can press a disabled button or one of a disabled form (a modal
+  // window is open): such a click was queued before, or posted by another program.
+  const HWND form = oParent()->Handle();
+  if (!IsWindowEnabled(Handle()) || (form && !IsWindowEnabled(form))) return;
+  Click();
 }
 
 void TButton::OnClick(std::string cMethod) {

@@ -48,9 +48,19 @@ HFONT TControl::DrawFont() const {
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+bool TControl::HoldsFocus() const {
+  const HWND focus = GetFocus();
+  return focus && (focus == Handle() || IsChild(Handle(), focus));
+}
+
+// A hidden or disabled window drops the keyboard focus and nothing picks it up:
+// the form hands it on, or the keys would go nowhere.
 void TControl::lVisible(bool lVisible) {
   visible_ = lVisible;
-  if (HasWindow()) ShowWindow(Handle(), lVisible ? SW_SHOW : SW_HIDE);
+  if (!HasWindow()) return;
+  const bool handOn = !lVisible && HoldsFocus();
+  ShowWindow(Handle(), lVisible ? SW_SHOW : SW_HIDE);
+  if (handOn) oParent_->FocusAfter(this);
 }
 
 void TControl::Enable() {
@@ -60,7 +70,10 @@ void TControl::Enable() {
 
 void TControl::Disable() {
   enabled_ = false;
-  if (HasWindow()) EnableWindow(Handle(), FALSE);
+  if (!HasWindow()) return;
+  const bool handOn = HoldsFocus();
+  EnableWindow(Handle(), FALSE);
+  if (handOn) oParent_->FocusAfter(this);
 }
 
 void TControl::SetFocus() {

@@ -69,6 +69,8 @@ class TControl : public TWindow {
   void FollowAnchors(int clientWidth, int clientHeight);
   void Place();
   HFONT DrawFont() const;
+  // The keyboard focus is on the control's window or inside it.
+  bool HoldsFocus() const;
 
   TForm* oParent_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

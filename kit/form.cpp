@@ -239,6 +239,19 @@ void TForm::FocusFirstControl() {
   if (target) SendMsg(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
+void TForm::FocusAfter(TControl* control) {
+  if (!HasWindow()) return;
+  // The control is out of the tab order by now, so it is never the answer
+  // unless nothing else is left.
+  HWND next = GetNextDlgTabItem(Handle(), control->Handle(), FALSE);
+  if (next && next != control->Handle()) {
+    SendMsg(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+  } else {
+    // Escape and access keys still reach the form.
+    SetFocus(Handle());
+  }
+}
+
 bool TForm::Show() {
   if (!HasWindow() && !Create()) return false;
   if (centered_ && !IsWindowVisible(Handle())) CenterOnOwnerMonitor();

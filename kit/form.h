@@ -126,6 +126,9 @@ class TForm : public TWindow {
   // Kit use: TControl registers itself with its form.
   void AdoptControl(std::unique_ptr<TControl> control);
   void ControlCreated(TControl* control);
+  // Kit use: `control` held the focus and can take it no longer (disabled or
+  // hidden): the next tab stop after it gets it, else the form itself.
+  void FocusAfter(TControl* control);
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -137,6 +140,9 @@ class TForm : public TWindow {
   HWND OwnerWindow() const;
   void CenterOnOwnerMonitor();
   void FocusFirstControl();
+  // Default handling of a message that places the focus, then no hidden or
+  // disabled control keeps it.
+  LRESULT KeepingFocusUsable(UINT msg, WPARAM wParam, LPARAM lParam);
   void ApplyClientSize(int width, int height);
 
   TObject* parent_ = nullptr;

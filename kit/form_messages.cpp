@@ -7,6 +7,10 @@
 
 namespace qm {
 
+namespace {
+bool TakesFocus(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
+}  // namespace
+
 void TForm::DefineMethod(const std::string& cName, Method method) {
   methods_[cName] = std::move(method);
 }
@@ -51,6 +55,13 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       return 0;
+    case WM_SETFOCUS:
+      // Nothing can take the focus: the form keeps it.
+      if (!TakesFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE))) return 0;
+      return KeepingFocusUsable(msg, wParam, lParam);
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) break;
+      return KeepingFocusUsable(msg, wParam, lParam);
     case WM_CLOSE:
       // The dialog manager would turn this into IDCANCEL: a form just closes.
       Close();
@@ -64,6 +75,22 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefaultProc(msg, wParam, lParam);
+}
+
+LRESULT TForm::KeepingFocusUsable(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The dialog manager gives the focus back to the control that had it last,
+  // even when that one is hidden or disabled by now.
+  const LRESULT result = DefaultProc(msg, wParam, lParam);
+  const HWND focus = GetFocus();
+  if (focus != Handle() && IsChild(Handle(), focus) && !TakesFocus(focus)) {
+    const HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    if (TakesFocus(first)) {
+      SendMsg(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    } else {
+      SetFocus(Handle());
+    }
+  }
+  return result;
 }
 
 void TForm::WindowGone() {

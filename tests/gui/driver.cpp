@@ -353,6 +353,48 @@ void PressAltF4(HWND top) {
   PostKey(target ? target : top, WM_SYSKEYDOWN, WM_SYSKEYUP, VK_F4, 1L << 29);
 }
 
+namespace {
+
+// Where the keyboard sends a key now: the focus, else the active window (nullptr: nowhere).
+HWND KeyboardTarget(HWND top, bool* focused) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return nullptr;
+  *focused = info.hwndFocus != nullptr;
+  return info.hwndFocus ? info.hwndFocus : info.hwndActive;
+}
+
+}  // namespace
+
+void TypeKey(HWND top, UINT vk) {
+  bool focused = false;
+  if (HWND target = KeyboardTarget(top, &focused)) {
+    if (focused) {
+      PostKey(target, WM_KEYDOWN, WM_KEYUP, vk, 0);
+    } else {
+      PostKey(target, WM_SYSKEYDOWN, WM_SYSKEYUP, vk, 0);
+    }
+  }
+}
+
+void TypeAltKey(HWND top, UINT vk) {
+  bool focused = false;
+  HWND target = KeyboardTarget(top, &focused);
+  if (!target) return;
+  if (vk >= 'A' && vk <= 'Z') {
+    PostMessageA(target, WM_SYSCHAR, vk - 'A' + 'a', 1 | (1L << 29));
+  } else {
+    PostKey(target, WM_SYSKEYDOWN, WM_SYSKEYUP, vk, 1L << 29);
+  }
+}
+
+bool FocusWithin(HWND top) {
+  const HWND focus = Focused(top);
+  if (!focus) return false;
+  if (focus == top) return true;
+  return IsChild(top, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus);
+}
+
 void Close(HWND top) { PostMessageA(top, WM_CLOSE, 0, 0); }
 
 void SysClose(HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); }

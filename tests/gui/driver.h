@@ -122,6 +122,16 @@ void Close(HWND top);                          // WM_CLOSE
 void SysClose(HWND top);                       // WM_SYSCOMMAND SC_CLOSE (close box, system menu)
 void DoubleClickFrame(HWND top, int hitTest);  // WM_NCLBUTTONDBLCLK (HTCAPTION 2 for the caption)
 
+// A key as the keyboard delivers it, without waiting: to the window that has the
+// focus in `top`'s thread or, when none has, to the thread's active window as a
+// system key, which no dialog handling acts on. A key lost here is lost to a user.
+void TypeKey(HWND top, UINT vk);
+// The same with Alt held: a letter as the access-key character (WM_SYSCHAR),
+// any other key (F4) as a system key.
+void TypeAltKey(HWND top, UINT vk);
+// The focus of `top`'s thread is on `top` or on one of its visible, enabled children.
+bool FocusWithin(HWND top);
+
 // Clipboard text (CF_TEXT), empty when none.
 std::string ClipboardText();
 bool SetClipboardText(const std::string& text);

@@ -247,6 +247,60 @@ TEST_F(ErrorFormTest, CaptionDoubleClickMaximisesWithDetailsThenRestores) {
   ExpectExit(0);
 }
 
+// The caption double click disables the details button; when that button has
+// the focus, the keyboard must stay usable, maximised and restored alike.
+struct KeyboardCase {
+  const char* name;
+  bool restore;    // a second double click restores the window first
+  bool tabToQuit;  // Tab to the quit button and press Enter, else Escape
+  DWORD answer;
+};
+
+void PrintTo(const KeyboardCase& c, std::ostream* os) { *os << c.name; }
+
+class ErrorFormKeyboard : public ErrorFormTest, public ::testing::WithParamInterface<KeyboardCase> {
+ protected:
+  // One Tab, typed once the program has handled the previous key.
+  bool Tab() {
+    const HWND before = Focused(form_);
+    TypeKey(form_, VK_TAB);
+    return WaitUntil([&] { return Focused(form_) != before; }, 3000);
+  }
+};
+
+TEST_P(ErrorFormKeyboard, SurvivesACaptionDoubleClickOnTheFocusedDetailsButton) {
+  const KeyboardCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open("quit|retry|ignore"));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tab());
+  ASSERT_EQ(Focused(form_), details_);
+
+  DoubleClickFrame(form_, HTCAPTION);
+  ASSERT_TRUE(WaitUntil([&] { return IsMaximized(form_) && !IsEnabled(details_); }));
+  if (c.restore) {
+    DoubleClickFrame(form_, HTCAPTION);
+    ASSERT_TRUE(WaitUntil([&] { return !IsMaximized(form_) && IsEnabled(details_); }));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return FocusWithin(form_); }, 3000))
+      << "no control of the window has the keyboard focus";
+
+  if (c.tabToQuit) {
+    for (int i = 0; i < 6 && Focused(form_) != buttons_[0]; ++i) ASSERT_TRUE(Tab());
+    ASSERT_EQ(Focused(form_), buttons_[0]);
+    TypeKey(form_, VK_RETURN);
+  } else {
+    TypeKey(form_, VK_ESCAPE);
+  }
+  ExpectExit(c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptionDoubleClick, ErrorFormKeyboard,
+    ::testing::Values(KeyboardCase{"MaximisedEscape", false, false, 0},
+                      KeyboardCase{"MaximisedTabToQuitEnter", false, true, 1},
+                      KeyboardCase{"RestoredEscape", true, false, 0},
+                      KeyboardCase{"RestoredTabToQuitEnter", true, true, 1}),
+    [](const ::testing::TestParamInfo<KeyboardCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
   ASSERT_NO_FATAL_FAILURE(Open("quit", "Error", false));
   EXPECT_EQ(Text(memo2_), "");

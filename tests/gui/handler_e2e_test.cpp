@@ -151,6 +151,49 @@ TEST_F(CreateFailure, QuitOnTheSecondTableEndsTheRunThere) {
   EXPECT_TRUE(program_.HasFile("Error.log"));
 }
 
+// Tab, Tab, Tab from Quit to the details button, then a double click on the
+// caption, which disables that button: the keyboard still answers the window.
+TEST_F(CreateFailure, EscapeStillQuitsAfterACaptionDoubleClickOnTheFocusedDetailsButton) {
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  CreateAndFail();
+  for (HWND next : {error_.options[kRetry], error_.options[kIgnore], error_.details}) {
+    TypeKey(error_.form, VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return Focused(error_.form) == next; }, 3000));
+  }
+  DoubleClickFrame(error_.form, HTCAPTION);
+  ASSERT_TRUE(WaitUntil([&] { return IsMaximized(error_.form) && !IsEnabled(error_.details); }));
+  EXPECT_TRUE(WaitUntil([&] { return FocusWithin(error_.form); }, 3000)) << "maximised";
+  DoubleClickFrame(error_.form, HTCAPTION);
+  ASSERT_TRUE(WaitUntil([&] { return !IsMaximized(error_.form) && IsEnabled(error_.details); }));
+  EXPECT_TRUE(WaitUntil([&] { return FocusWithin(error_.form); }, 3000)) << "restored";
+
+  TypeKey(error_.form, VK_ESCAPE);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1)) << "Escape answers quit";
+  EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "chequera.dbf"}));
+}
+
+// A click on "Crear archivos" that arrives once the error window has disabled
+// the main window (queued just before it opened, or posted by another program)
+// must not run the command again inside the error window: that would be an
+// error inside the handler, ending the program with a message box.
+TEST_F(CreateFailure, AClickThatReachesTheDisabledMainWindowDoesNothing) {
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  CreateAndFail();
+  ASSERT_FALSE(IsEnabled(main_.form));
+  Click(main_.button1);
+  Sleep(1000);
+  for (HWND top : program_.Windows()) EXPECT_NE(ClassName(top), "#32770") << Text(top);
+  ASSERT_TRUE(IsWindow(error_.form)) << "the error window went away";
+  ASSERT_TRUE(program_.Running());
+
+  Click(error_.options[kIgnore]);
+  ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));
+  Close(main_.form);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(FileSize(program_, "benefis.dbf"), std::optional<DWORD>(99));
+  EXPECT_EQ(FileSize(program_, "cheques.dbf"), std::optional<DWORD>(483));
+}
+
 // A log that cannot be written changes nothing else: the same window, the
 // run goes on, and the exit code is 1 all the same.
 TEST_F(CreateFailure, ALogHeldByAnotherProcessIsLeftAsItWas) {

@@ -2,11 +2,11 @@
 // pressed and closed from outside the process.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "tests/gui/driver.h"
+#include "tests/gui/table_fixtures.h"
 
 namespace qm::gui {
 namespace {
@@ -14,33 +14,10 @@ namespace {
 const char* const kCaption = "Modulo de cheques ";
 const std::vector<std::string> kTables = {"benefis.dbf", "chequera.dbf", "cheques.dbf"};
 
-// The bytes of a fixture written as hex pairs, '#' starting a comment.
 std::string FixtureBytes(const std::string& name) {
-  const auto text = ReadWholeFile(std::string(QM_TABLE_FIXTURES) + "/" + name);
-  if (!text) ADD_FAILURE() << "no fixture " << name;
-  std::string bytes;
-  bool comment = false;
-  std::string pair;
-  for (char c : text.value_or("")) {
-    if (c == '\n') comment = false;
-    if (comment) continue;
-    if (c == '#') {
-      comment = true;
-    } else if (std::isxdigit(static_cast<unsigned char>(c))) {
-      pair += c;
-      if (pair.size() == 2) {
-        bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
-        pair.clear();
-      }
-    }
-  }
-  return bytes;
-}
-
-// The header date (bytes 1 to 3) is the day of the run.
-std::string WithoutDate(std::string bytes) {
-  for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
-  return bytes;
+  const auto bytes = HexFixture(std::string(QM_TABLE_FIXTURES) + "/" + name);
+  if (!bytes) ADD_FAILURE() << "no fixture " << name;
+  return bytes.value_or("");
 }
 
 struct MainWindow {

@@ -114,6 +114,48 @@ TEST_F(KitInput, ShowModalDisablesTheOtherFormsAndAnswersTheButtonsResult) {
   other->Close();
 }
 
+// A user cannot press a button of a disabled form or a disabled button; a
+// click queued before a modal form disabled its owner, or posted by another
+// program, is not run inside the modal loop.
+// The modal form the timer closes, and whether its owner was enabled then.
+TForm* modalToClose = nullptr;
+HWND ownerOfModal = nullptr;
+bool ownerEnabledInsideModal = true;
+VOID CALLBACK CloseModal(HWND, UINT, UINT_PTR, DWORD) {
+  ownerEnabledInsideModal = IsWindowEnabled(ownerOfModal) != 0;
+  if (modalToClose) modalToClose->Close();
+}
+
+TEST_F(KitInput, AClickThatReachesADisabledFormOrButtonDoesNothing) {
+  Build(bsSizeable);
+  form_->Show();
+  auto* modal = New<TTestForm>(&Application, [](TTestForm& f) {
+    f.SetBounds(500, 20, 200, 100);
+    f.nBorderStyle(bsDialog);
+    f.Create();
+  });
+  // Queued now, handled inside the modal loop while the owner is disabled.
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  modalToClose = modal;
+  ownerOfModal = form_->Handle();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 300, CloseModal);
+  EXPECT_EQ(modal->ShowModal(0, true), 0);
+  KillTimer(nullptr, timer);
+  modalToClose = nullptr;
+  EXPECT_FALSE(ownerEnabledInsideModal);
+  EXPECT_TRUE(senders_.empty()) << "the click ran while its form was disabled";
+
+  details_->Disable();
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  Application.ProcessMessages();
+  EXPECT_TRUE(senders_.empty()) << "a disabled button was pressed";
+  details_->Enable();
+  PostMessageA(details_->Handle(), BM_CLICK, 0, 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(senders_, std::vector<TObject*>{details_});
+  form_->Close();
+}
+
 TEST_F(KitInput, FocusStartsOnTheActiveControlAndEnterPressesTheFocusedButton) {
   Build();
   form_->oActiveControl(retry_);
