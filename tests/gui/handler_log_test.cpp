@@ -9,7 +9,9 @@
 // language runs in its own test process (see handler.cmake).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@
 
 namespace qm::gui {
 namespace {
+
+// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
+const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
 
 std::string Today() {
   SYSTEMTIME now;
@@ -98,6 +103,22 @@ void ExpectLogMatches(const std::string& log, const std::string& fixture) {
   EXPECT_EQ(got.size(), want.size()) << log;
 }
 
+// "(32-bit)" or "(64-bit)", the word the compiler line uses, from the program file's PE header.
+std::string BuildOf(const std::string& exe) {
+  const std::string bytes = ReadWholeFile(exe).value_or("");
+  std::uint32_t header = 0;
+  if (bytes.size() < 0x40) return "no program file";
+  std::memcpy(&header, bytes.data() + 0x3C, sizeof(header));
+  if (header > bytes.size() - 6 || bytes.compare(header, 4, std::string("PE\0\0", 4)) != 0) {
+    return "no PE header";
+  }
+  std::uint16_t machine = 0;
+  std::memcpy(&machine, bytes.data() + header + 4, sizeof(machine));
+  if (machine == IMAGE_FILE_MACHINE_I386) return "(32-bit)";
+  if (machine == IMAGE_FILE_MACHINE_AMD64) return "(64-bit)";
+  return "machine " + std::to_string(machine);
+}
+
 struct LogCase {
   const char* fixture;
   const char* message;  // of the error window
@@ -109,7 +130,7 @@ void PrintTo(const LogCase& c, std::ostream* os) { *os << c.fixture; }
 class ErrorLogLayout : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(ErrorLogLayout, MatchesTheFixtureLineByLine) {
-  Program program(QM_QUILMORO_EXE);
+  Program program(kQuilmoro);
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));
   const MainWindow main = WaitMainWindow(program);
@@ -126,6 +147,13 @@ TEST_P(ErrorLogLayout, MatchesTheFixtureLineByLine) {
   const auto log = program.ReadFile("Error.log");
   ASSERT_TRUE(log) << "no Error.log while the error window is open";
   ExpectLogMatches(*log, *fixture);
+  // Line 16 names the compiler of the build that ran, not just any build.
+  const auto lines = CrLfLines(*log);
+  ASSERT_GT(lines.size(), 15u);
+  const std::string build = BuildOf(kQuilmoro);
+  EXPECT_TRUE(lines[15].size() > build.size() &&
+              lines[15].compare(lines[15].size() - build.size(), build.size(), build) == 0)
+      << lines[15] << " does not end with " << build;
 
   Click(error->options.front());  // quit
   EXPECT_EQ(program.WaitExit(), std::optional<DWORD>(1));
