@@ -6,7 +6,7 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 program.exe [args...]" >&2; exit 2; }
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export QM_WINEPREFIX="${QM_WINEPREFIX:-${WINEPREFIX:-$here/../build/wineprefix}}"
+export QM_WINEPREFIX="${QM_WINEPREFIX:-${WINEPREFIX:-$(dirname "$here")/build/wineprefix}}"
 source "$here/wine-env.sh"
 qm_i686_ready || exit 1
 if ! qm_prefix_has_i686; then
