@@ -71,6 +71,15 @@ export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 echo "== layers"
 if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); fi
 
+# Never the user's display: a private one, so runs are alike everywhere.
+unset DISPLAY
+# Making the Wine prefix takes minutes (its 32-bit half starts emulated programs) and needs
+# no display: it is made while the trees are built.
+rm -f "$logs/prefix.seconds"
+( start=$SECONDS; qm_ensure_prefix; rc=$?
+  echo $((SECONDS - start)) >"$logs/prefix.seconds"; exit $rc ) >"$logs/prefix.log" 2>&1 &
+prefix_pid=$!
+
 native_ok=0; win64_ok=0; win32_ok=0
 build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
@@ -79,11 +88,9 @@ build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw
 [ $native_ok = 1 ] && run_tests native
 
 if [ $win64_ok = 1 ]; then
-  # Never the user's display: a private one, so runs are alike everywhere.
-  unset DISPLAY
-  prefix_start=$SECONDS
-  if qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
-    took[prefix]=$((SECONDS - prefix_start))
+  wait "$prefix_pid"; prefix_rc=$?
+  cat "$logs/prefix.log"
+  if [ $prefix_rc = 0 ] && qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
     run_tests win64
     [ $win32_ok = 1 ] && run_i686_tests
   else
@@ -91,6 +98,8 @@ if [ $win64_ok = 1 ]; then
   fi
 fi
 
+wait "$prefix_pid" 2>/dev/null
+took[prefix]="$(cat "$logs/prefix.seconds" 2>/dev/null)"
 echo "== summary"
 printf '   %-7s native %s s, win64 %s s, win32 %s s; Wine prefix %s s\n' "build:" \
   "${took[build-native]:-?}" "${took[build-win64]:-?}" "${took[build-win32]:-?}" "${took[prefix]:-?}"
