@@ -51,3 +51,33 @@ if [ ${#want[@]} -gt 0 ]; then
   done
   as_root locale-gen >/dev/null
 fi
+
+# The 32-bit run: Wine's 32-bit loader under QEMU's user-mode emulator, which the kernel
+# starts through a binfmt_misc entry (Debian ships none for i386 on amd64). A part that
+# cannot be had is named here; the 32-bit test stage then fails saying why.
+setup_i686_run() {
+  local entry=/proc/sys/fs/binfmt_misc/qemu-i386
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "setup: adding the i386 architecture"
+    as_root dpkg --add-architecture i386 || return 1
+  fi
+  if [ "$(dpkg-query -W -f='${Status}\n' wine32:i386 qemu-user-static 2>/dev/null |
+         grep -c '^install ok installed$')" != 2 ]; then
+    echo "setup: installing wine32:i386 qemu-user-static"
+    as_root apt-get update -qq </dev/null >/dev/null &&
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 \
+      --no-install-recommends wine32:i386 qemu-user-static </dev/null >/dev/null || return 1
+  fi
+  if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+    as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || return 1
+  fi
+  if [ ! -e "$entry" ]; then
+    echo "setup: registering qemu-i386-static for 32-bit x86 programs"
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' |
+      as_root tee /proc/sys/fs/binfmt_misc/register >/dev/null || return 1
+  fi
+  if [ "$(head -n1 "$entry" 2>/dev/null)" != enabled ]; then
+    echo 1 | as_root tee "$entry" >/dev/null || return 1
+  fi
+}
+setup_i686_run || echo "setup: the 32-bit run is not ready (see above); its test stage will fail" >&2

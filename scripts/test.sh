@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three trees and runs the tests: native ones directly, Windows x86-64 ones
-# under wine64 inside a private Xvfb. Used by `make test` and CI.
+# under wine64 inside a private Xvfb, then a chosen set of the i686 ones under Wine's 32-bit
+# loader through QEMU's user-mode emulator. Used by `make test` and CI.
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,6 +17,7 @@ trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
 
 failed=()
+declare -A took=()  # seconds per stage
 
 # build <tree> <cmake args...>: configure and build quietly; the log is shown on failure.
 build() {
@@ -27,7 +29,8 @@ build() {
     if grep -q 'warning:' "$log"; then
       echo "   warnings:"; grep 'warning:' "$log" | sort -u | head -40
     fi
-    echo "   ok ($((SECONDS - start)) s)"
+    took[build-$tree]=$((SECONDS - start))
+    echo "   ok (${took[build-$tree]} s)"
     return 0
   fi
   # Show from the first error on; the whole log stays in build/logs.
@@ -37,15 +40,28 @@ build() {
   return 1
 }
 
-# run_tests <tree>: ctest, with the counts it prints.
+# run_tests <tree> [ctest args...]: ctest, with the counts it prints; the time is kept.
 run_tests() {
-  local tree="$1"
+  local tree="$1" start=$SECONDS status=0; shift
   echo "== test $tree"
-  if ctest --test-dir "$repo/build/$tree" --output-on-failure 2>&1 | tee "$logs/ctest-$tree.log"; then
-    return 0
+  ctest --test-dir "$repo/build/$tree" --output-on-failure "$@" 2>&1 | tee "$logs/ctest-$tree.log" ||
+    status=1
+  took[$tree]=$((SECONDS - start))
+  [ $status = 0 ] || failed+=("tests $tree")
+  return $status
+}
+
+# The 32-bit stage: a chosen set of the i686 tree (label run32, see tests/CMakeLists.txt),
+# one emulated process per executable, two at a time. It fails, saying why, where 32-bit
+# programs cannot run; it is never skipped.
+run_i686_tests() {
+  if ! qm_i686_ready || ! qm_prefix_has_i686; then
+    qm_prefix_has_i686 || echo "The Wine prefix has no 32-bit half (drive_c/windows/syswow64)." >&2
+    echo "== test win32: FAILED, 32-bit programs cannot run here (see above)"
+    failed+=("tests win32 (no 32-bit run)")
+    return 1
   fi
-  failed+=("tests $tree")
-  return 1
+  run_tests win32 -L run32 -j2
 }
 
 # Tests see one known locale; the ones about languages set their own.
@@ -55,30 +71,42 @@ export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 echo "== layers"
 if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); fi
 
+# Never the user's display: a private one, so runs are alike everywhere.
+unset DISPLAY
+# Making the Wine prefix takes minutes (its 32-bit half starts emulated programs) and needs
+# no display: it is made while the trees are built.
+rm -f "$logs/prefix.seconds"
+( start=$SECONDS; qm_ensure_prefix; rc=$?
+  echo $((SECONDS - start)) >"$logs/prefix.seconds"; exit $rc ) >"$logs/prefix.log" 2>&1 &
+prefix_pid=$!
+
 native_ok=0; win64_ok=0; win32_ok=0
 build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
-# The 32-bit tree is compiled only: this machine's kernel runs no 32-bit code, so
-# wine's 32-bit loader cannot start and its tests cannot run here.
 build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
 [ $native_ok = 1 ] && run_tests native
 
 if [ $win64_ok = 1 ]; then
-  # Never the user's display: a private one, so runs are alike everywhere.
-  unset DISPLAY
-  if qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
+  wait "$prefix_pid"; prefix_rc=$?
+  cat "$logs/prefix.log"
+  if [ $prefix_rc = 0 ] && qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
     run_tests win64
+    [ $win32_ok = 1 ] && run_i686_tests
   else
     failed+=("wine setup")
   fi
 fi
 
+wait "$prefix_pid" 2>/dev/null
+took[prefix]="$(cat "$logs/prefix.seconds" 2>/dev/null)"
 echo "== summary"
-for t in native win64; do
-  [ -f "$logs/ctest-$t.log" ] && printf '   %-7s %s\n' "$t:" "$(grep -E 'tests passed|No tests were found' "$logs/ctest-$t.log" | tail -n1)"
+printf '   %-7s native %s s, win64 %s s, win32 %s s; Wine prefix %s s\n' "build:" \
+  "${took[build-native]:-?}" "${took[build-win64]:-?}" "${took[build-win32]:-?}" "${took[prefix]:-?}"
+for t in native win64 win32; do
+  [ -f "$logs/ctest-$t.log" ] && printf '   %-7s %s (%s s)\n' "$t:" \
+    "$(grep -E 'tests passed|No tests were found' "$logs/ctest-$t.log" | tail -n1)" "${took[$t]:-?}"
 done
-[ $win32_ok = 1 ] && echo "   win32:  built only (no 32-bit execution on this machine)"
 if [ ${#failed[@]} -gt 0 ]; then
   printf '   FAILED: %s\n' "${failed[@]}"
   exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs ctest in the Windows x86-64 tree under a private Xvfb and the build/ Wine prefix.
+# Runs ctest in a Windows tree under a private Xvfb and the build/ Wine prefix.
 # Arguments go to ctest, e.g.: scripts/wine-ctest.sh -R table_ --output-on-failure
-# Tree: $QM_WIN64_TREE, else build/win64 (build it first: make test, or cmake --build).
+# Tree: $QM_WIN64_TREE, else build/win64 (build it first: make test, or cmake --build);
+# QM_WIN64_TREE=build/win32 for the i686 one (scripts/test.sh runs its set: -L run32 -j2).
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 tree="${QM_WIN64_TREE:-build/win64}"

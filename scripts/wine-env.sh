@@ -9,6 +9,10 @@ export WINEPREFIX="$QM_WINEPREFIX"
 export WINEDEBUG=-all
 # No Mono/Gecko download offers, no menu entries written to the user's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine's 32-bit loader under QEMU needs the low 4 GiB reserved, for every command of the
+# prefix, wineboot included: else "failed to map the shared user data".
+export QEMU_RESERVED_VA=0xf7000000
+QM_WINE32=/usr/lib/wine/wine
 qm_xvfb_pid=""
 
 # Is $DISPLAY an X server we can talk to?
@@ -58,16 +62,36 @@ qm_prefix_settings() {
   "$QM_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
 }
 
-# Creates the prefix once; a prefix without its registry is an interrupted one: made anew.
+# Can 32-bit Windows programs run here? If not, says why.
+qm_i686_ready() {
+  local why=""
+  if [ ! -x "$QM_WINE32" ]; then why="wine32:i386 is not installed"
+  elif [ ! -x /usr/bin/qemu-i386-static ]; then why="qemu-user-static is not installed"
+  elif [ ! -e /proc/sys/fs/binfmt_misc/register ]; then why="binfmt_misc is not mounted"
+  elif [ "$(head -n1 /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null)" != enabled ]; then
+    why="no enabled qemu-i386 entry in /proc/sys/fs/binfmt_misc"
+  fi
+  [ -z "$why" ] && return 0
+  echo "32-bit programs cannot run: $why (scripts/setup.sh as root sets it up)" >&2
+  return 1
+}
+
+# The prefix's 32-bit half: wineboot fills syswow64 only when it can start 32-bit programs.
+qm_prefix_has_i686() {
+  [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]
+}
+
+# Creates the prefix once; a prefix without its registry is an interrupted one, and one
+# without its 32-bit half where 32-bit programs can now run is an old one: made anew.
 qm_ensure_prefix() {
-  if [ -f "$WINEPREFIX/system.reg" ]; then
+  if [ -f "$WINEPREFIX/system.reg" ] && { qm_prefix_has_i686 || ! qm_i686_ready 2>/dev/null; }; then
     qm_prefix_fonts
     qm_prefix_settings
     return 0
   fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
-  echo "Creating the Wine prefix $WINEPREFIX"
+  echo "Creating the Wine prefix $WINEPREFIX (minutes when 32-bit programs can run)"
   qm_prefix_fonts
   if ! "$QM_WINE" wineboot -i >"$WINEPREFIX.log" 2>&1; then
     cat "$WINEPREFIX.log" >&2

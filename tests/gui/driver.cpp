@@ -2,9 +2,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace qm::gui {
+
+std::string ProgramPath(const char* variable, const char* built) {
+  const char* chosen = std::getenv(variable);
+  return chosen && *chosen ? chosen : built;
+}
+
+int Patience(int timeoutMs) {
+  static const int factor = [] {
+    const char* text = std::getenv("QM_GUI_PATIENCE");
+    const int n = text ? std::atoi(text) : 1;
+    return n >= 1 ? n : 1;
+  }();
+  return timeoutMs * factor;
+}
 
 std::string WindowsPath(std::string path) {
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
@@ -161,7 +176,9 @@ HWND Program::WaitWindow(const std::string& caption, int timeoutMs) const {
 }
 
 std::optional<DWORD> Program::WaitExit(int timeoutMs) {
-  if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return std::nullopt;
+  if (!process_ || WaitForSingleObject(process_, Patience(timeoutMs)) != WAIT_OBJECT_0) {
+    return std::nullopt;
+  }
   DWORD code = 0;
   GetExitCodeProcess(process_, &code);
   return code;
@@ -245,11 +262,14 @@ std::string ClassName(HWND hwnd) {
 
 std::string Text(HWND hwnd) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+  if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, Patience(5000),
+                           &length)) {
+    return {};
+  }
   std::string text(length + 1, '\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_ABORTIFHUNG, 5000, &copied)) {
+                           SMTO_ABORTIFHUNG, Patience(5000), &copied)) {
     return {};
   }
   text.resize(copied);

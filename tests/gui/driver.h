@@ -66,6 +66,14 @@ class Program {
 // process and of the programs it starts (empty when not set).
 std::string UserLocale();
 
+// The program a test drives: the one named by the environment variable `variable` when
+// set (another build of it, e.g. the i686 one), else `built`, the one of this tree.
+std::string ProgramPath(const char* variable, const char* built);
+
+// Waits scaled by QM_GUI_PATIENCE (a whole factor, 1 when unset): an emulated program
+// needs far longer to start and to answer.
+int Patience(int timeoutMs);
+
 // A path Windows calls accept: a Unix path is given on Wine's drive Z:.
 std::string WindowsPath(std::string path);
 
@@ -139,6 +147,7 @@ bool SetClipboardText(const std::string& text);
 // Polls `done` every few milliseconds until it answers true; false on timeout.
 template <class Pred>
 bool WaitUntil(Pred done, int timeoutMs = 15000) {
+  timeoutMs = Patience(timeoutMs);
   for (int waited = 0;; waited += 20) {
     if (done()) return true;
     if (waited >= timeoutMs) return false;

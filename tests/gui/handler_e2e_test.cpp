@@ -14,6 +14,9 @@
 namespace qm::gui {
 namespace {
 
+// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
+const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
+
 const Environment kEnglish = {{"LC_ALL", "en_US.UTF-8"}};
 const std::vector<std::string> kAllOptions = {"&Quit", "&Retry", "&Ignore"};
 const std::vector<int> kAllLefts = {5, 85, 165};
@@ -33,7 +36,7 @@ std::string ErrorBlock(const std::string& log) {
 class CreateFailure : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program_.Started()) << QM_QUILMORO_EXE;
+    ASSERT_TRUE(program_.Started()) << kQuilmoro;
     main_ = WaitMainWindow(program_);
     ASSERT_NE(main_.form, nullptr) << "the main window did not appear";
     ASSERT_NE(WaitFocused(main_.form), nullptr);
@@ -54,7 +57,7 @@ class CreateFailure : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return program_.Folder() + "\\" + name; }
 
-  Program program_{QM_QUILMORO_EXE, kEnglish};
+  Program program_{kQuilmoro, kEnglish};
   MainWindow main_;
   ErrorWindow error_;
 };
@@ -65,12 +68,14 @@ TEST_F(CreateFailure, IgnoreOnTheFirstTableLetsTheOthersBeCreated) {
   ExpectTheOptionsOfARetryableFailure();
   EXPECT_EQ(Text(error_.message), CreateErrorMessage("chequera.dbf", 5));
 
-  // The details view shows the log just written.
+  // The details view shows the log just written and puts it on the clipboard.
   const auto log = program_.ReadFile("Error.log");
   ASSERT_TRUE(log);
+  ASSERT_TRUE(SetClipboardText("before"));
   Click(error_.details);
   ASSERT_TRUE(WaitUntil([&] { return IsVisible(error_.log); }));
   EXPECT_EQ(Text(error_.log), *log);
+  EXPECT_EQ(ClipboardText(), *log);
 
   Click(error_.options[kIgnore]);
   ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));

@@ -7,7 +7,9 @@
 //   {LINE} a source line above 0    {TEXT} any non-empty text
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <utility>
@@ -18,6 +20,9 @@
 
 namespace qm::gui {
 namespace {
+
+// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
+const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
 
 std::string Today() {
   SYSTEMTIME now;
@@ -97,6 +102,22 @@ void ExpectLogMatches(const std::string& log, const std::string& fixture) {
   EXPECT_EQ(got.size(), want.size()) << log;
 }
 
+// "(32-bit)" or "(64-bit)", the word the compiler line uses, from the program file's PE header.
+std::string BuildOf(const std::string& exe) {
+  const std::string bytes = ReadWholeFile(exe).value_or("");
+  std::uint32_t header = 0;
+  if (bytes.size() < 0x40) return "no program file";
+  std::memcpy(&header, bytes.data() + 0x3C, sizeof(header));
+  if (header > bytes.size() - 6 || bytes.compare(header, 4, std::string("PE\0\0", 4)) != 0) {
+    return "no PE header";
+  }
+  std::uint16_t machine = 0;
+  std::memcpy(&machine, bytes.data() + header + 4, sizeof(machine));
+  if (machine == IMAGE_FILE_MACHINE_I386) return "(32-bit)";
+  if (machine == IMAGE_FILE_MACHINE_AMD64) return "(64-bit)";
+  return "machine " + std::to_string(machine);
+}
+
 // Lines 1, 12 and 19 are banners; the labels of lines 3 to 10, 14 to 17 and
 // 21 to 28 end with their colon in column 17, whatever the language.
 void ExpectLogColumns(const std::string& log) {
@@ -138,7 +159,7 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   if (UserLocale() != std::string(c.locale) + ".UTF-8") {
     GTEST_SKIP() << "needs LC_ALL=" << c.locale << ".UTF-8";
   }
-  Program program(QM_QUILMORO_EXE);
+  Program program(kQuilmoro);
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));
   const MainWindow main = WaitMainWindow(program);
@@ -169,6 +190,13 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   ASSERT_TRUE(log) << "no Error.log while the error window is open";
   ExpectLogMatches(*log, *fixture);
   ExpectLogColumns(*log);
+  // Line 16 names the compiler of the build that ran, not just any build.
+  const auto lines = CrLfLines(*log);
+  ASSERT_GT(lines.size(), 15u);
+  const std::string build = BuildOf(kQuilmoro);
+  EXPECT_TRUE(lines[15].size() > build.size() &&
+              lines[15].compare(lines[15].size() - build.size(), build.size(), build) == 0)
+      << lines[15] << " does not end with " << build;
 
   // Opening the details view shows the log and puts it on the clipboard.
   ASSERT_TRUE(SetClipboardText("before"));

@@ -11,6 +11,9 @@
 namespace qm::gui {
 namespace {
 
+// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
+const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
+
 const char* const kCaption = "Modulo de cheques ";
 const std::vector<std::string> kTables = {"benefis.dbf", "chequera.dbf", "cheques.dbf"};
 
@@ -30,7 +33,7 @@ struct MainWindow {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program_.Started()) << QM_QUILMORO_EXE;
+    ASSERT_TRUE(program_.Started()) << kQuilmoro;
     w_.form = program_.WaitWindow(kCaption);
     ASSERT_NE(w_.form, nullptr) << "the main window did not appear";
     const auto children = Children(w_.form);
@@ -57,7 +60,7 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(code));
   }
 
-  Program program_{QM_QUILMORO_EXE};
+  Program program_{kQuilmoro};
   MainWindow w_;
 };
 
@@ -214,7 +217,7 @@ class ErrorOnTheFirstTable : public ::testing::Test {
     ASSERT_EQ(WaitFocused(error_), Children(error_).at(1)) << "focus on the quit button";
   }
 
-  Program program_{QM_QUILMORO_EXE, {{"LC_ALL", "en_US.UTF-8"}}};
+  Program program_{kQuilmoro, {{"LC_ALL", "en_US.UTF-8"}}};
   HWND form_ = nullptr;
   HWND label_ = nullptr;
   HWND error_ = nullptr;

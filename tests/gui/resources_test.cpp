@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/gui/driver.h"
@@ -51,6 +52,25 @@ class ProgramResources : public ::testing::Test {
 TEST_F(ProgramResources, OneIconGroupWithSeveralSizes) {
   EXPECT_EQ(Names(MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */), std::vector<std::string>{"#1"});
   EXPECT_GE(Names(MAKEINTRESOURCEA(3) /* RT_ICON */).size(), 3u);
+}
+
+// As the program's windows load it: the large and the small size, each found.
+TEST_F(ProgramResources, TheIconLoadsAtTheSizesOfTheWindowFrame) {
+  for (const auto& [cx, cy] : {std::pair{SM_CXICON, SM_CYICON}, std::pair{SM_CXSMICON, SM_CYSMICON}}) {
+    const int width = GetSystemMetrics(cx);
+    HICON icon = static_cast<HICON>(
+        LoadImageA(module_, MAKEINTRESOURCEA(1), IMAGE_ICON, width, GetSystemMetrics(cy), 0));
+    ASSERT_NE(icon, nullptr) << width;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour{};
+    ASSERT_NE(info.hbmColor, nullptr) << "a colour icon";
+    GetObjectA(info.hbmColor, sizeof(colour), &colour);
+    EXPECT_EQ(colour.bmWidth, width);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
 }
 
 TEST_F(ProgramResources, ManifestAsksForCommonControlsSix) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,24 @@ TEST_F(KitInput, AMessageHandlerByNameConsumesOrLetsTheDefaultRun) {
   Application.ProcessMessages();
   EXPECT_TRUE(IsZoomed(form_->Handle())) << "not consumed: the caption double click maximises";
   EXPECT_EQ(hits, (std::vector<std::uintptr_t>{HTCAPTION, HTCAPTION}));
+  form_->Close();
+}
+
+// An exception unwinds no further than the window procedure: the message answers 0,
+// sent or posted, and the form goes on handling messages.
+TEST_F(KitInput, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
+  Build(bsSizeable);
+  int calls = 0;
+  ASSERT_TRUE(form_->DefineMessageHandler(
+      "WMNCLButtonDblClk", [&](std::uintptr_t, std::intptr_t) -> std::optional<std::intptr_t> {
+        ++calls;
+        throw std::runtime_error("from a handler");
+      }));
+  form_->Show();
+  EXPECT_EQ(SendMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0), 0);
+  PostMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  Application.ProcessMessages();
+  EXPECT_EQ(calls, 2);
   form_->Close();
 }
 

@@ -1,0 +1,22 @@
+# The 32-bit program driven from outside by the x86-64 GUI tests: a wine64 process starts
+# and drives an i686 one in the same prefix (included by tests/gui/CMakeLists.txt, i686
+# tree only). The main path and the error path, one driver process each; the driver waits
+# longer, as every start of the program is emulated.
+set(QM_X64_TREE "${CMAKE_BINARY_DIR}/../win64" CACHE PATH
+    "The Windows x86-64 tree whose GUI tests drive this tree's quilmoro.exe")
+
+function(qm_drive_i686 name driver filter)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-exec.sh ${QM_X64_TREE}/tests/gui/${driver}.exe
+                   --gtest_brief=1 --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS run32 COST 100 RESOURCE_LOCK display
+    ENVIRONMENT "LC_ALL=en_US.UTF-8;QM_QUILMORO_EXE=$<TARGET_FILE:quilmoro>;QM_GUI_PATIENCE=20")
+endfunction()
+
+# Geometry and texts of the main window; Enter writes the three tables byte for byte.
+qm_drive_i686(i686_main_window gui_main_window
+  MainWindowTest.OpensCentredWithItsControlsInCreationOrder:MainWindow/PressCreate.WritesTheThreeTablesAndReportsTheEnd/0)
+# A folder in the way: the error window, Ignore, the details view and its clipboard copy;
+# the log line by line (version, texts, the 32-bit compiler line); exit code 1.
+qm_drive_i686(i686_error_path gui_handler
+  CreateFailure.IgnoreOnTheFirstTableLetsTheOthersBeCreated:Languages/InTheUsersLanguage.WindowLogAndClipboard/en_US)
