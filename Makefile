@@ -1,9 +1,10 @@
 # Entry points; the work is done by the scripts in scripts/.
-.PHONY: help run test clean
+.PHONY: help run test clean fuzz
 
 help:
 	@echo "make run    build quilmoro.exe and start it under Wine in run/ (screenshot without a display)"
 	@echo "make test   install what is missing, build native, win64 and win32, run native and Windows tests"
+	@echo "make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS (default 600)"
 	@echo "make clean  remove build/ and run/"
 
 run:
@@ -11,6 +12,9 @@ run:
 
 test:
 	@scripts/test.sh
+
+fuzz:
+	@scripts/fuzz.sh long
 
 clean:
 	@if [ -d build/wineprefix ]; then WINEPREFIX="$(CURDIR)/build/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi

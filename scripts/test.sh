@@ -37,15 +37,23 @@ build() {
   return 1
 }
 
-# run_tests <tree>: ctest, with the counts it prints.
+# run_tests <tree>: ctest, with the counts it prints and the time it took.
 run_tests() {
-  local tree="$1"
+  local tree="$1" start=$SECONDS
   echo "== test $tree"
   if ctest --test-dir "$repo/build/$tree" --output-on-failure 2>&1 | tee "$logs/ctest-$tree.log"; then
+    echo "   ($((SECONDS - start)) s)"
     return 0
   fi
   failed+=("tests $tree")
   return 1
+}
+
+# fuzz_briefly: each libFuzzer target for a few seconds (clang, ASan + UBSan).
+fuzz_briefly() {
+  local start=$SECONDS
+  "$repo/scripts/fuzz.sh" brief || failed+=("fuzz")
+  echo "   fuzz stage: $((SECONDS - start)) s"
 }
 
 # Tests see one known locale; the ones about languages set their own.
@@ -56,13 +64,15 @@ echo "== layers"
 if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); fi
 
 native_ok=0; win64_ok=0; win32_ok=0
-build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
+# The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
+build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=OFF && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
 # The 32-bit tree is compiled only: this machine's kernel runs no 32-bit code, so
 # wine's 32-bit loader cannot start and its tests cannot run here.
 build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
 [ $native_ok = 1 ] && run_tests native
+fuzz_briefly
 
 if [ $win64_ok = 1 ]; then
   # Never the user's display: a private one, so runs are alike everywhere.
