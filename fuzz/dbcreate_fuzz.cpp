@@ -73,11 +73,6 @@ void Restore(const SavedSettings& s) {
   }
 }
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
 const char kLetters[] = {'C', 'N', 'F', 'L', 'D', 'I', '2', '4', '8', 'B', 'Y', 'Z', 'T', '@',
                          '=', '^', '+', 'Q', 'M', 'P', 'W', 'G', 'V', '0', 'X', 'c', 'n', 'm'};
 

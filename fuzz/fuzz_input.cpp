@@ -1,6 +1,8 @@
 #include "fuzz/fuzz_input.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -18,6 +20,11 @@ const char* const kPieces[] = {
 const char kRunChars[] = {'a', 'Z', ' ', '.', '/', '\\', '9'};
 
 }  // namespace
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+  std::abort();
+}
 
 std::string Input::Text() {
   std::string text;

@@ -11,6 +11,9 @@
 
 namespace qm::fuzz {
 
+// Reports a broken invariant and aborts: libFuzzer keeps the input.
+[[noreturn]] void Fail(const std::string& what);
+
 class Input {
  public:
   Input(const std::uint8_t* data, std::size_t size) : p_(data, size) {}

@@ -12,11 +12,6 @@
 namespace qm::fuzz {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
 bool IsSeparator(char c, char sep) { return c == '\\' || c == '/' || c == ':' || c == sep; }
 
 std::string Lower(std::string s) {

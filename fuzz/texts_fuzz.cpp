@@ -16,11 +16,6 @@
 namespace qm::fuzz {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
-  std::abort();
-}
-
 // The rule as written: "%d" with d from 1 to the number of texts is replaced.
 std::string Reference(const std::string& text, const std::vector<std::string>& texts) {
   if (texts.empty()) return text;

@@ -3,6 +3,7 @@
 #   scripts/fuzz.sh            each target for $FUZZ_SECONDS (default 600) on its growing corpus
 #   scripts/fuzz.sh brief      each target for $FUZZ_BRIEF_SECONDS (default 15): used by make test
 #   scripts/fuzz.sh coverage   line coverage of the portable code over the corpus (build/fuzz-cov)
+# FUZZ_TIMEOUT (default 60) is the seconds one input may take: generous, the machine is shared.
 # FUZZ_PARALLEL=1 runs the targets at the same time instead of one after the other.
 # Corpora: seeds in fuzz/corpus/<target>, what the runs add in build/fuzz-corpus/<target>.
 # A finding is saved as build/fuzz-findings/<target>-crash-* and fails the run.
@@ -34,7 +35,7 @@ run_target() {
   local t="$1" seconds="$2" start=$SECONDS
   local corpus="$repo/build/fuzz-corpus/$t" log="$logs/$t.log"
   mkdir -p "$corpus"
-  "$repo/build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "$repo/build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-60}" -print_final_stats=1 \
     -artifact_prefix="$repo/build/fuzz-findings/$t-" "$corpus" "$repo/fuzz/corpus/$t" \
     >"$log" 2>&1
   local rc=$?

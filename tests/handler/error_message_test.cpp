@@ -97,7 +97,7 @@ TEST(Arguments, HugeDecimalsAreClampedBeforeFormatting) {
       {Value(1.0, INT_MAX - 5), ones},
       {Value(1.0, 50000000), ones},
       {Value(1.0, 2000), ones},
-      {Value(-1.5, INT_MAX), std::string(8, ' ') + "-1.5" + std::string(388, '0')},
+      {Value(-1.5, INT_MAX), std::string(8, ' ') + "-1.5" + std::string(387, '0')},
       {Value(0.1, INT_MAX), ArgumentValueText(Value(0.1, 1100))},
       {Value(5.0, INT_MIN), "         5"},
   };
@@ -107,7 +107,7 @@ TEST(Arguments, HugeDecimalsAreClampedBeforeFormatting) {
     EXPECT_EQ(text, c.expected);
   }
   EXPECT_EQ(ArgumentValueText(Value(0.1, 1100)).size(), 399u);
-  EXPECT_EQ(ArgumentValueText(Value(0.1, 1100)).substr(0, 32), "         0.1000000000000000055511");
+  EXPECT_EQ(ArgumentValueText(Value(0.1, 1100)).substr(0, 33), "         0.1000000000000000055511");
 }
 
 TEST(Arguments, EmptyListGivesEmptyText) {

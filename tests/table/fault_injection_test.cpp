@@ -166,31 +166,22 @@ TEST_P(MemoRoadFaults, EveryOperationFailedInTurn) {
       // The header, the descriptors and the memo header are checked writes.
       const bool checkedWrite = op == "write 0 32" || StartsWith(op, "write 32 ") ||
                                 op == "write 0 512";
-      if (opening) {
+      if (opening || checkedWrite) {
         ASSERT_EQ(errors.seen().size(), 1u);
         const Seen& e = errors.seen()[0];
         EXPECT_EQ(e.subSystem, road.driver);
-        EXPECT_EQ(e.genCode, 20);
-        EXPECT_EQ(e.subCode, 1004);
-        EXPECT_EQ(e.description, "Create error");
-        EXPECT_EQ(e.fileName, op.substr(5));
+        EXPECT_EQ(e.genCode, opening ? 20 : 24);
+        EXPECT_EQ(e.subCode, opening ? 1004 : 1011);
+        EXPECT_EQ(e.description, opening ? "Create error" : "Write error");
         EXPECT_EQ(e.osCode, 29);
-        EXPECT_EQ(e.flags, kCanRetry | kCanDefault);
+        EXPECT_EQ(e.flags, opening ? kCanRetry | kCanDefault : 0u);
         EXPECT_EQ(e.tries, 0);
         EXPECT_EQ(e.procName, "DBCREATE");
-        EXPECT_EQ(created, answer == Answer::RetryWhereAllowed);
-      } else if (checkedWrite) {
-        ASSERT_EQ(errors.seen().size(), 1u);
-        const Seen& e = errors.seen()[0];
-        EXPECT_EQ(e.subSystem, road.driver);
-        EXPECT_EQ(e.genCode, 24);
-        EXPECT_EQ(e.subCode, 1011);
-        EXPECT_EQ(e.description, "Write error");
-        EXPECT_EQ(e.osCode, 29);
-        EXPECT_EQ(e.flags, 0u);
-        // The file written to: the memo header goes to the memo file.
-        EXPECT_EQ(e.fileName, op == "write 0 512" ? road.names.back() : road.names.front());
-        EXPECT_FALSE(created);
+        // The file opened, or written to: the memo header goes to the memo file.
+        EXPECT_EQ(e.fileName, opening                ? op.substr(5)
+                              : op == "write 0 512" ? road.names.back()
+                                                    : road.names.front());
+        EXPECT_EQ(created, opening && answer == Answer::RetryWhereAllowed);
       } else {
         EXPECT_TRUE(errors.seen().empty());  // unchecked: the content is complete anyway
         EXPECT_TRUE(created);

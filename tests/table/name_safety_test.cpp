@@ -23,11 +23,11 @@ class NulNameTest : public TableTest, public ::testing::WithParamInterface<NulNa
 // Refused before any file operation: one create error for that name, no file.
 TEST_P(NulNameTest, RefusedBeforeAnyFileIsTouched) {
   memory.files["keep.txt"] = {'k', 'e', 'e', 'p'};
-  ErrorScript errors({Answer::Retry});
+  ErrorScript errors({Answer::RetryWhereAllowed});
   const Value result = DBCREATE(GetParam().given, Benefis(), GetParam().driver);
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
-  ASSERT_EQ(errors.seen().size(), 1u);  // no retry offered, so the script's Retry is not taken
+  ASSERT_EQ(errors.seen().size(), 1u);  // no retry offered: the script's retry is not taken
   const Seen& e = errors.seen()[0];
   EXPECT_EQ(e.genCode, 20);
   EXPECT_EQ(e.subCode, 1004);
@@ -107,7 +107,7 @@ TEST_F(TableTest, DataNamedLikeItsMemoIsRefused) {
   for (const char* name : {"notas.dbt", "NOTAS.DBT"}) {
     SCOPED_TRACE(name);
     files.log.clear();
-    ErrorScript errors({Answer::Retry});
+    ErrorScript errors({Answer::RetryWhereAllowed});
     EXPECT_FALSE(DBCREATE(name, S({F("nota", "m", 10, 0)})).Logical());
     ASSERT_EQ(errors.seen().size(), 1u);
     const Seen& e = errors.seen()[0];
