@@ -19,9 +19,10 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/table_check.h"
-#include "table/clock.h"
+#include "platform/clock.h"
 #include "table/dbcreate.h"
-#include "table/file_layer.h"
+#include "ground/file_layer.h"
+#include "platform/files.h"
 #include "table/registry.h"
 #include "table/settings.h"
 #include "table/slots.h"
@@ -126,6 +127,7 @@ void VarySettings(Input& in) {
 class Run {
  public:
   Run() {
+    InstallPlatformFiles();
     RegisterTableDrivers();
     SetClock([] { return LocalDate{2024, 3, 5}; });
     saved_ = Save();

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "error/record.h"
+#include "ground/record.h"
 
 namespace qm::fuzz {
 

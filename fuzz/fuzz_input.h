@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "error/value.h"
+#include "ground/value.h"
 
 namespace qm::fuzz {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "error/record.h"
+#include "ground/record.h"
 
 namespace qm::fuzz {
 

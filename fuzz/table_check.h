@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "error/value.h"
+#include "ground/value.h"
 #include "tests/table/error_script.h"
 #include "tests/table/memory_files.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "error/errorsys.h"
-#include "error/errorsys_parts.h"
-#include "error/lt.h"
-#include "error/record.h"
+#include "handler/errorsys.h"
+#include "handler/errorsys_parts.h"
+#include "ground/lt.h"
+#include "ground/record.h"
 #include "fuzz/fuzz_input.h"
 
 namespace qm::fuzz {

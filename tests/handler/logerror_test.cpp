@@ -9,7 +9,7 @@
 #include "ground/process_state.h"
 #include "handler_support.h"
 #include "table/dbcreate.h"
-#include "table/file_layer.h"
+#include "ground/file_layer.h"
 #include "table/slots.h"
 #include "tests/table/fault_files.h"
 #include "tests/table/memory_files.h"
