@@ -24,6 +24,11 @@ class NoFiles final : public FileLayer {
   bool Close(FileHandle, std::uint32_t& osCode) override { return Refuse(osCode); }
   bool Remove(const std::string&, std::uint32_t& osCode) override { return Refuse(osCode); }
   bool Exists(const std::string&) override { return false; }
+  bool OpenAppend(const std::string&, FileHandle& file, std::uint64_t&,
+                  std::uint32_t& osCode) override {
+    file = kNoFile;
+    return Refuse(osCode);
+  }
 
  private:
   static bool Refuse(std::uint32_t& osCode) {

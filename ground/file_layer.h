@@ -29,7 +29,16 @@ class FileLayer {
   virtual bool Close(FileHandle file, std::uint32_t& osCode) = 0;
   virtual bool Remove(const std::string& name, std::uint32_t& osCode) = 0;
   virtual bool Exists(const std::string& name) = 0;
+  // Opens `name` to add to it, created when missing and shared with other
+  // readers and writers as a log is; `end` is where its content ends.
+  virtual bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                          std::uint32_t& osCode) = 0;
 };
+
+// A name the system would read only up to a NUL byte: every layer refuses it
+// with this code (ERROR_INVALID_NAME).
+constexpr std::uint32_t kInvalidNameCode = 123;
+inline bool HasNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 // The layer in use; tests put a counting or failing one in place. Before the
 // platform's layer is installed, every call fails with code 1.

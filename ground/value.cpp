@@ -1,5 +1,8 @@
 #include "ground/value.h"
 
+#include <climits>
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -51,6 +54,14 @@ char KindLetter(const Value& v) {
     case Value::Kind::Nil: break;
   }
   return 'U';
+}
+
+bool WholeInt(const Value& v, int& out) {
+  if (!v.IsNumber()) return false;
+  const double whole = std::trunc(v.Number());
+  if (!(whole >= INT_MIN && whole <= INT_MAX)) return false;
+  out = static_cast<int>(whole);
+  return true;
 }
 
 }  // namespace qm

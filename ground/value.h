@@ -96,4 +96,8 @@ class Value {
 // One letter for the kind: C N L D A B O U H P.
 char KindLetter(const Value& v);
 
+// The whole part (toward zero) of a number that fits an int; false for any
+// other value, NaN and infinities included, so no conversion is undefined.
+bool WholeInt(const Value& v, int& out);
+
 }  // namespace qm

@@ -19,10 +19,16 @@ bool IsBlank(const std::string& text) {
 
 // Right-aligned in the number's display width: 10 for a whole number, else
 // 10 + 1 + decimals, with 2 decimals when the number brings none.
+// A double's exact decimal expansion ends within 1074 places, so more decimals
+// only add zeros; clamping there keeps the text (cut to the buffer anyway) and
+// the width arithmetic within int.
+constexpr int kMaxDecimals = 1100;
+
 std::string NumberText(const Value& v) {
   const double d = v.Number();
   int decimals = v.Decimals();
   if (decimals < 0) decimals = (std::isfinite(d) && std::floor(d) == d) ? 0 : 2;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   char buffer[400];
   const int width = decimals == 0 ? 10 : 10 + 1 + decimals;
   std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, d);

@@ -43,8 +43,8 @@ std::string Banner(const std::string& text, char fill);
 // The whole text of "Error.log".
 std::string ErrorLogText(const ErrorPtr& e, const LogInputs& in);
 
-// Creates `name` anew (replacing, read-write, not shared) and writes `bytes`;
-// false when it cannot be created.
+// Creates `name` anew (replacing, read-write, not shared) through the file
+// layer in use and writes `bytes`; false when a step fails (what was written stays).
 bool WriteNewFile(const std::string& name, const std::string& bytes);
 
 }  // namespace qm

@@ -10,6 +10,7 @@ packages=(
   wine wine64 fonts-wine fonts-liberation xvfb
   googletest libbenchmark-dev libshp-dev shapelib
   locales imagemagick x11-utils
+  clang libclang-rt-14-dev llvm-14  # fuzz targets and their coverage
 )
 locales=(en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
 

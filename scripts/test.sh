@@ -64,6 +64,13 @@ run_i686_tests() {
   run_tests win32 -L run32 -j2
 }
 
+# fuzz_briefly: each libFuzzer target for a few seconds (clang, ASan + UBSan).
+fuzz_briefly() {
+  local start=$SECONDS
+  "$repo/scripts/fuzz.sh" brief || failed+=("fuzz")
+  echo "   fuzz stage: $((SECONDS - start)) s"
+}
+
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 
@@ -81,11 +88,13 @@ rm -f "$logs/prefix.seconds"
 prefix_pid=$!
 
 native_ok=0; win64_ok=0; win32_ok=0
-build native -DCMAKE_BUILD_TYPE=RelWithDebInfo && native_ok=1
+# The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
+build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=OFF && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
 build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
 [ $native_ok = 1 ] && run_tests native
+fuzz_briefly
 
 if [ $win64_ok = 1 ]; then
   wait "$prefix_pid"; prefix_rc=$?

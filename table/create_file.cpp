@@ -6,11 +6,23 @@
 
 namespace qm {
 
+bool RefuseFileName(OpenTable& table, const std::string& name) {
+  RaiseTableError(&table, NewDriverError(kCreateError, kSubCannotCreate, name, kInvalidNameCode,
+                                         kCanDefault));
+  return false;
+}
+
 bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandle& file,
                         std::string& used) {
   ErrorPtr record;
   for (;;) {
     const std::string tried = FullFileName(prepared, Settings(), Files());
+    // The system would read the name only up to a NUL byte and open another
+    // file; no retry can mend the name.
+    if (HasNul(tried)) {
+      file = kNoFile;
+      return RefuseFileName(table, prepared);
+    }
     std::uint32_t osCode = 0;
     if (Files().CreateExclusive(tried, file, osCode)) {
       used = tried;

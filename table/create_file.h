@@ -14,4 +14,9 @@ namespace qm {
 bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandle& file,
                         std::string& used);
 
+// A name with a NUL byte: the system would read it only up to that byte and
+// open another file. Raises the create error for `name` (invalid name, no
+// retry offered) and answers false.
+bool RefuseFileName(OpenTable& table, const std::string& name);
+
 }  // namespace qm

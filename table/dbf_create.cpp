@@ -20,8 +20,9 @@ constexpr std::uint64_t kMaxRecord = 65535;
 bool AskTable(OpenTable& table, TableSetting what, int& out) {
   Value v;
   if (!table.driver->TableInfo(table, what, v)) return false;
-  out = static_cast<int>(v.Number());
-  return true;
+  out = 0;  // an answer that is not a number counts as none
+  // A number beyond the int range counts as a failed query.
+  return !v.IsNumber() || WholeInt(v, out);
 }
 
 void RaiseCreateError(OpenTable& table, std::uint16_t subCode, const std::string& fileName) {
@@ -55,6 +56,7 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
     extension = v.Text();
   }
   const std::string prepared = PrepareFileName(request.fileName, extension, settings);
+  if (HasNul(request.fileName)) return RefuseFileName(table, prepared);
 
   Value rawBlob;
   if (!DriverInfo(DriverSetting::RawBlob, rawBlob, request.connection)) return false;

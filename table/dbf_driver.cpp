@@ -1,5 +1,6 @@
 #include "table/dbf_driver.h"
 
+#include <climits>
 #include <utility>
 
 #include "platform/clock.h"
@@ -50,7 +51,18 @@ bool DbfDriver::SetFieldCount(OpenTable& table, std::size_t count) {
 
 bool DbfDriver::DriverInfo(DriverSetting what, Value& io, std::uint32_t) {
   DriverSettings& s = settings_;
-  auto number = [](const Value& v) { return static_cast<int>(v.Number()); };
+  // Accepted only when the whole part fits: a caller's 1e300 is refused.
+  auto inRange = [](int lo, int hi) {
+    return [lo, hi](const Value& v) {
+      int n = 0;
+      return WholeInt(v, n) && n >= lo && n <= hi;
+    };
+  };
+  auto number = [](const Value& v) {
+    int n = 0;
+    WholeInt(v, n);
+    return n;
+  };
   switch (what) {
     case DriverSetting::TableExtension:
       Exchange(
@@ -61,19 +73,19 @@ bool DbfDriver::DriverInfo(DriverSetting what, Value& io, std::uint32_t) {
     case DriverSetting::TableVariant:
       Exchange(
           s.variant, io,
-          [&](const Value& v) { return v.IsNumber() && number(v) >= 1 && number(v) <= 3; }, number,
+          inRange(1, 3), number,
           Value(s.variant));
       return true;
     case DriverSetting::LockScheme: {
       const int current = s.lockScheme != 0 ? s.lockScheme : Settings().DBFLockScheme;
-      Exchange(s.lockScheme, io, [](const Value& v) { return v.IsNumber(); }, number,
+      Exchange(s.lockScheme, io, inRange(INT_MIN, INT_MAX), number,
                Value(current));
       return true;
     }
     case DriverSetting::MemoType:
       Exchange(
           s.memoType, io,
-          [&](const Value& v) { return v.IsNumber() && number(v) >= 0 && number(v) <= 3; },
+          inRange(0, 3),
           [&](const Value& v) { return static_cast<MemoType>(number(v)); },
           Value(static_cast<int>(s.memoType)));
       return true;

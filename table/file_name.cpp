@@ -101,9 +101,27 @@ std::string FullFileName(const std::string& prepared, const ProcessSettings& set
   return name.substr(0, kMaxFileName);
 }
 
-std::string WithExtension(const std::string& name, const std::string& ext, char dirSeparator) {
-  const NameParts parts = SplitFileName(name, dirSeparator);
-  return parts.dir + parts.base + ext;
+std::string MemoFileName(const std::string& dataName, const std::string& ext, char dirSeparator) {
+  const NameParts parts = SplitFileName(dataName, dirSeparator);
+  if (ext.size() >= kMaxFileName) return ext.substr(0, kMaxFileName);
+  const std::string stem = parts.dir + parts.base;
+  const std::size_t room = kMaxFileName - ext.size();
+  // Uncut, it is the data file's name only when both have this extension.
+  if (stem.size() <= room) return stem + ext;
+  // A cut stem can end where the data file's extension began: one less then.
+  std::string memo = stem.substr(0, room) + ext;
+  if (SameFileName(memo, dataName)) memo = stem.substr(0, room - 1) + ext;
+  return memo;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (std::tolower(x) != std::tolower(y)) return false;
+  }
+  return true;
 }
 
 }  // namespace qm

@@ -28,7 +28,13 @@ std::string PrepareFileName(const std::string& given, const std::string& tableEx
 std::string FullFileName(const std::string& prepared, const ProcessSettings& settings,
                          FileLayer& files);
 
-// `name` with its extension replaced by `ext`.
-std::string WithExtension(const std::string& name, const std::string& ext, char dirSeparator);
+// The memo file's name beside the data file `dataName`: the extension replaced
+// by `ext`, the base shortened where needed so that the whole stays within 263
+// characters with `ext` complete, and never to the data file's own name unless
+// both carry this extension.
+std::string MemoFileName(const std::string& dataName, const std::string& ext, char dirSeparator);
+
+// The same file on Windows: equal but for the case of the letters.
+bool SameFileName(const std::string& a, const std::string& b);
 
 }  // namespace qm

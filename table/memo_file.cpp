@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kMemoHeader = 512;
 constexpr std::uint32_t kFptBlock = 64;
 constexpr std::uint32_t kSmtBlock = 32;
+constexpr std::uint32_t kSharingViolation = 32;
 }  // namespace
 
 const char* MemoExtension(MemoType type) {
@@ -52,7 +53,14 @@ bool DbfFptDriver::CreateMemoFile(OpenTable& table, const std::string& dataName)
   const std::vector<std::uint8_t> header = MemoHeader(f.memoType);
   if (header.empty()) return TableDriver::CreateMemoFile(table, dataName);
   const std::string prepared =
-      WithExtension(dataName, MemoExtension(f.memoType), Settings().DirSeparator);
+      MemoFileName(dataName, MemoExtension(f.memoType), Settings().DirSeparator);
+  // A data file named with the memo's extension would have to be its own memo
+  // file (on Windows whatever the case of the letters): refused, no retry helps.
+  if (SameFileName(FullFileName(prepared, Settings(), Files()), dataName)) {
+    RaiseTableError(&table,
+                    NewDriverError(kCreateError, kSubCannotCreate, prepared, kSharingViolation, kCanDefault));
+    return false;
+  }
   if (!CreateFileRetrying(table, prepared, f.memo, f.memoName)) return false;
   std::uint32_t osCode = 0;
   const std::size_t written = Files().WriteAt(f.memo, 0, header.data(), header.size(), osCode);

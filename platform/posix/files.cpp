@@ -30,6 +30,7 @@ class PosixFiles final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
     file = kNoFile;
+    if (HasNul(name)) return Refused(osCode);
     // Opening what exists first, then creating exclusively, tells whether
     // this call made the file, in one call for the usual replace.
     bool created = false;
@@ -42,8 +43,8 @@ class PosixFiles final : public FileLayer {
       if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC);
     }
     if (fd < 0) return Fail(errno, false, osCode);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !RecordLock(fd)) {
+      const int err = errno == EACCES ? EWOULDBLOCK : errno;  // a record lock held elsewhere
       ::close(fd);
       // A lock taken by somebody else means the file is theirs now, even if
       // this call made it; any other failure leaves nothing behind.
@@ -111,6 +112,7 @@ class PosixFiles final : public FileLayer {
   }
 
   bool Remove(const std::string& name, std::uint32_t& osCode) override {
+    if (HasNul(name)) return Refused(osCode);
     if (::unlink(name.c_str()) == 0) {
       osCode = 0;
       return true;
@@ -125,10 +127,47 @@ class PosixFiles final : public FileLayer {
 
   bool Exists(const std::string& name) override {
     struct stat st;
-    return ::stat(name.c_str(), &st) == 0;
+    return !HasNul(name) && ::stat(name.c_str(), &st) == 0;
+  }
+
+  bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                  std::uint32_t& osCode) override {
+    file = kNoFile;
+    if (HasNul(name)) return Refused(osCode);
+    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return Fail(errno, false, osCode);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0) {
+      const int err = errno;
+      ::close(fd);
+      return Fail(err, false, osCode);
+    }
+    file = fd;
+    end = static_cast<std::uint64_t>(size);
+    osCode = 0;
+    return true;
   }
 
  private:
+  static bool Refused(std::uint32_t& osCode) {
+    osCode = kInvalidNameCode;
+    return false;
+  }
+
+  // Beside the flock, an open-file-description lock on the whole file keeps
+  // out holders that lock with fcntl; one call, no cost when nobody does.
+  static bool RecordLock(int fd) {
+#ifdef F_OFD_SETLK
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+#else
+    (void)fd;
+    return true;
+#endif
+  }
+
   static bool Fail(int err, bool writing, std::uint32_t& osCode) {
     osCode = WindowsCodeFromErrno(err, writing);
     return false;

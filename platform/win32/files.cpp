@@ -22,15 +22,19 @@ bool Fail(std::uint32_t& osCode) {
   return false;
 }
 
+bool Refused(std::uint32_t& osCode) {
+  osCode = kInvalidNameCode;
+  return false;
+}
+
 class Win32Files final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
+    file = kNoFile;
+    if (HasNul(name)) return Refused(osCode);
     const HANDLE h = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      file = kNoFile;
-      return Fail(osCode);
-    }
+    if (h == INVALID_HANDLE_VALUE) return Fail(osCode);
     file = reinterpret_cast<FileHandle>(h);
     osCode = 0;
     return true;
@@ -86,13 +90,33 @@ class Win32Files final : public FileLayer {
   }
 
   bool Remove(const std::string& name, std::uint32_t& osCode) override {
+    if (HasNul(name)) return Refused(osCode);
     if (!::DeleteFileA(name.c_str())) return Fail(osCode);
     osCode = 0;
     return true;
   }
 
   bool Exists(const std::string& name) override {
-    return ::GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return !HasNul(name) && ::GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                  std::uint32_t& osCode) override {
+    file = kNoFile;
+    if (HasNul(name)) return Refused(osCode);
+    const HANDLE h = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Fail(osCode);
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(h, &size)) {
+      Fail(osCode);
+      ::CloseHandle(h);
+      return false;
+    }
+    file = reinterpret_cast<FileHandle>(h);
+    end = static_cast<std::uint64_t>(size.QuadPart);
+    osCode = 0;
+    return true;
   }
 };
 

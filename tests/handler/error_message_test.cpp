@@ -1,3 +1,4 @@
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
                      " [ 1] = Type: P Val: 0x0000BEEF"},
         ArgumentCase{Value::Pointer(reinterpret_cast<const void*>(std::uintptr_t{0x12abcdef})),
                      " [ 1] = Type: P Val: 0x12ABCDEF"}));
+
+// Decimals far beyond what a double holds: the text is cut to 399 characters
+// as always, formatted from a bounded number of digits.
+TEST(Arguments, HugeDecimalsAreClampedBeforeFormatting) {
+  const std::string ones = std::string(9, ' ') + "1." + std::string(388, '0');
+  const struct {
+    Value value;
+    std::string expected;
+  } cases[] = {
+      {Value(1.0, INT_MAX), ones},
+      {Value(1.0, INT_MAX - 5), ones},
+      {Value(1.0, 50000000), ones},
+      {Value(1.0, 2000), ones},
+      {Value(-1.5, INT_MAX), std::string(8, ' ') + "-1.5" + std::string(387, '0')},
+      {Value(0.1, INT_MAX), ArgumentValueText(Value(0.1, 1100))},
+      {Value(5.0, INT_MIN), "         5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.Decimals());
+    const std::string text = ArgumentValueText(c.value);
+    EXPECT_EQ(text, c.expected);
+  }
+  EXPECT_EQ(ArgumentValueText(Value(0.1, 1100)).size(), 399u);
+  EXPECT_EQ(ArgumentValueText(Value(0.1, 1100)).substr(0, 33), "         0.1000000000000000055511");
+}
 
 TEST(Arguments, EmptyListGivesEmptyText) {
   EXPECT_EQ(ARGUMENTS(std::make_shared<ErrorRecord>()), "");

@@ -6,6 +6,7 @@
 #include "ground/callchain.h"
 #include "ground/process_state.h"
 #include "table/dbcreate.h"
+#include "ground/file_layer.h"
 #include "table/registry.h"
 #include "table/slots.h"
 
@@ -64,6 +65,7 @@ void HandlerTest::TearDown() {
   SelectSlot(0);
   SetHandlerUi({});
   SetHostFacts({});
+  SetFiles(nullptr);
   ResetLaunchState();
   NETERR(false);
   ERRORLEVEL(0);

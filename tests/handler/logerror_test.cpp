@@ -9,7 +9,10 @@
 #include "ground/process_state.h"
 #include "handler_support.h"
 #include "table/dbcreate.h"
+#include "ground/file_layer.h"
 #include "table/slots.h"
+#include "tests/table/fault_files.h"
+#include "tests/table/memory_files.h"
 
 namespace qm {
 namespace {
@@ -99,6 +102,51 @@ TEST_F(HandlerTest, LogReplacesAnOlderOne) {
   ui_.choices = {3};
   RaiseFromTableRoad(CreateFailure);
   EXPECT_EQ(ReadFile("Error.log"), Fixture("error_log_english.txt"));
+}
+
+// "Error.log" goes through the file layer in use. Each of its operations
+// failed in turn: no log or a beginning of it, never a handle left open; the
+// window opens all the same and the exit code is 1.
+TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
+  const std::string full = Fixture("error_log_english.txt");
+  auto text = [](const test::Bytes& b) { return std::string(b.begin(), b.end()); };
+  test::MemoryFiles disk;
+  test::FaultFiles clean(disk);
+  SetFiles(&clean);
+  SelectSlot(1);
+  ui_.choices = {3};
+  RaiseFromTableRoad(CreateFailure);
+  const std::vector<std::string> operations = clean.log;
+  EXPECT_EQ(operations, (std::vector<std::string>{
+                            "open Error.log", "write 0 " + std::to_string(full.size()), "close"}));
+  EXPECT_EQ(text(disk.files["Error.log"]), full);
+  EXPECT_FALSE(LogExists());  // nothing went past the layer
+
+  for (int n = 1; n <= static_cast<int>(operations.size()); ++n) {
+    SCOPED_TRACE(operations[n - 1]);
+    test::MemoryFiles failing;
+    test::FaultFiles faulty(failing);
+    faulty.FailAt(n, 112);
+    SetFiles(&faulty);
+    ui_.messages.clear();
+    ERRORLEVEL(0);
+    EXPECT_EQ(RaiseFromTableRoad(CreateFailure), ErrorAnswer::TakeDefault);
+    EXPECT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ERRORLEVEL(), 1);
+    if (n == 1) {
+      EXPECT_TRUE(failing.files.empty());
+    } else {
+      ASSERT_EQ(failing.files.count("Error.log"), 1u);
+      const std::string written = text(failing.files["Error.log"]);
+      EXPECT_EQ(full.rfind(written, 0), 0u) << "not a beginning of the log";
+      EXPECT_EQ(written.size(), n == 2 ? full.size() / 2 : full.size());
+      // A failed close is the layer's last word on that handle; anything
+      // else must have been closed.
+      if (operations[n - 1] != "close") EXPECT_EQ(failing.OpenCount(), 0u);
+    }
+    EXPECT_EQ(faulty.log.front(), "open Error.log");
+  }
+  SetFiles(nullptr);
 }
 
 TEST_F(HandlerTest, LogerrorAnswersFalseAndSetsTheExitCode) {

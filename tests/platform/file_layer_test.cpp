@@ -11,6 +11,7 @@
 #include "platform/files.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -122,6 +123,52 @@ TEST_F(FileLayerTest, RemoveAndExists) {
   EXPECT_EQ(os, 3u);
 }
 
+// The system reads a name only up to a NUL byte: such a name would reach
+// another file, so every operation that takes a name refuses it.
+TEST_F(FileLayerTest, NamesWithANulByteAreRefused) {
+  const std::string keep = Name("keep.txt");
+  Put(keep, "keep");
+  const std::string cut = keep + std::string(1, '\0') + ".dbf";
+  FileHandle file = 7;
+  std::uint32_t os = 0;
+  EXPECT_FALSE(files_.CreateExclusive(cut, file, os));
+  EXPECT_EQ(file, kNoFile);
+  EXPECT_EQ(os, 123u);
+  std::uint64_t end = 0;
+  EXPECT_FALSE(files_.OpenAppend(cut, file, end, os));
+  EXPECT_EQ(os, 123u);
+  EXPECT_FALSE(files_.Remove(cut, os));
+  EXPECT_EQ(os, 123u);
+  EXPECT_FALSE(files_.Exists(cut));
+  EXPECT_EQ(Bytes(keep), "keep");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// Adding to a log: created when missing, written at its end, the earlier
+// content kept.
+TEST_F(FileLayerTest, AppendAddsAtTheEnd) {
+  const std::string log = Name("error.log");
+  FileHandle file = kNoFile;
+  std::uint64_t end = 99;
+  std::uint32_t os = 0;
+  ASSERT_TRUE(files_.OpenAppend(log, file, end, os));
+  EXPECT_EQ(end, 0u);
+  EXPECT_EQ(files_.WriteAt(file, end, "first\n", 6, os), 6u);
+  EXPECT_TRUE(files_.Close(file, os));
+  ASSERT_TRUE(files_.OpenAppend(log, file, end, os));
+  EXPECT_EQ(end, 6u);
+  EXPECT_EQ(files_.WriteAt(file, end, "second", 6, os), 6u);
+  EXPECT_TRUE(files_.Close(file, os));
+  EXPECT_EQ(Bytes(log), "first\nsecond");
+
+  fs::create_directory(dir_ / "folder.log");
+  EXPECT_FALSE(files_.OpenAppend(Name("folder.log"), file, end, os));
+  EXPECT_EQ(os, 5u);
+  EXPECT_FALSE(files_.OpenAppend(Name("missing") + "/error.log", file, end, os));
+  EXPECT_EQ(os, 3u);
+  EXPECT_EQ(file, kNoFile);
+}
+
 class NullFiles final : public FileLayer {
   bool CreateExclusive(const std::string&, FileHandle&, std::uint32_t&) override { return false; }
   std::size_t WriteAt(FileHandle, std::uint64_t, const void*, std::size_t, std::uint32_t&) override {
@@ -132,6 +179,9 @@ class NullFiles final : public FileLayer {
   bool Close(FileHandle, std::uint32_t&) override { return false; }
   bool Remove(const std::string&, std::uint32_t&) override { return false; }
   bool Exists(const std::string&) override { return false; }
+  bool OpenAppend(const std::string&, FileHandle&, std::uint64_t&, std::uint32_t&) override {
+    return false;
+  }
 };
 
 TEST(FileLayerSwap, SetFilesAnswersThePreviousAndNullRestoresThePlatform) {
@@ -174,41 +224,88 @@ TEST(FileLayerSwap, WithoutThePlatformsLayerEveryCallFailsWithCode1) {
 }
 
 #ifndef _WIN32
+// A child process that takes hold of a file with `hold` and keeps it until
+// Release(); the child's exit code is what `release` answers then.
+class OtherProcess {
+ public:
+  OtherProcess(const std::function<bool()>& hold, const std::function<bool()>& release) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    child_ = fork();
+    if (child_ != 0) return;
+    char c = hold() ? 'y' : 'n';
+    if (write(ready_[1], &c, 1) != 1) _exit(2);
+    if (read(done_[0], &c, 1) != 1) _exit(3);
+    _exit(release() ? 0 : 4);
+  }
+  // True once the child holds the file.
+  bool Holds() {
+    char c = 0;
+    return child_ > 0 && read(ready_[0], &c, 1) == 1 && c == 'y';
+  }
+  // Lets the child go; its exit code, -1 when it did not end normally.
+  int Release() {
+    int status = 0;
+    if (write(done_[1], "q", 1) != 1 || waitpid(child_, &status, 0) != child_) return -1;
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) close(fd);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
+
 // Another process holding the file through this layer keeps it whole.
 TEST_F(FileLayerTest, AFileHeldByAnotherProcessIsNeitherReplacedNorEmptied) {
   const std::string name = Name("other.dbf");
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    FileHandle file = kNoFile;
-    std::uint32_t os = 0;
-    char c = PlatformFiles().CreateExclusive(name, file, os) &&
-                     PlatformFiles().WriteAt(file, 0, "theirs", 6, os) == 6
-                 ? 'y'
-                 : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(2);
-    if (read(done[0], &c, 1) != 1) _exit(3);
-    _exit(PlatformFiles().Close(file, os) ? 0 : 4);
-  }
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
+  FileHandle theirs = kNoFile;
+  std::uint32_t theirOs = 0;
+  OtherProcess other(
+      [&] {
+        return PlatformFiles().CreateExclusive(name, theirs, theirOs) &&
+               PlatformFiles().WriteAt(theirs, 0, "theirs", 6, theirOs) == 6;
+      },
+      [&] { return PlatformFiles().Close(theirs, theirOs); });
+  ASSERT_TRUE(other.Holds());
 
   FileHandle file = kNoFile;
   std::uint32_t os = 0;
   EXPECT_FALSE(files_.CreateExclusive(name, file, os));
   EXPECT_EQ(os, 32u);
   EXPECT_EQ(Bytes(name), "theirs");
-
-  ASSERT_EQ(write(done[1], "q", 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(other.Release(), 0);
   EXPECT_EQ(Bytes(name), "theirs");
+}
+
+// A holder with a POSIX record lock (fcntl), as other programs take them, is
+// kept out as well as one that uses flock.
+TEST_F(FileLayerTest, AFileWithAnotherProcesssRecordLockIsNeitherReplacedNorEmptied) {
+  const std::string name = Name("locked.dbf");
+  Put(name, "theirs");
+  OtherProcess other(
+      [&] {
+        const int fd = open(name.c_str(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
+      },
+      [] { return true; });
+  ASSERT_TRUE(other.Holds());
+
+  FileHandle file = kNoFile;
+  std::uint32_t os = 0;
+  EXPECT_FALSE(files_.CreateExclusive(name, file, os));
+  EXPECT_EQ(os, 32u);
+  EXPECT_EQ(file, kNoFile);
+  EXPECT_EQ(Bytes(name), "theirs");
+  EXPECT_EQ(other.Release(), 0);
+
+  // Released: replaced as usual.
+  ASSERT_TRUE(files_.CreateExclusive(name, file, os));
+  EXPECT_TRUE(files_.Close(file, os));
+  EXPECT_EQ(fs::file_size(name), 0u);
 }
 #endif
 

@@ -1,10 +1,13 @@
 // The driver registry and the driver chain.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "table/dbf_driver.h"
 #include "table/registry.h"
 #include "table/slot_table.h"
 #include "table/slots.h"
+#include "tests/table/driver_setting.h"
 #include "tests/table/error_script.h"
 #include "tests/table/table_fixture.h"
 
@@ -168,6 +171,47 @@ TEST_F(DriversTest, DefaultDriverCloseReleasesIndexState) {
   EXPECT_EQ(table->dbf.data, kNoFile);
   EXPECT_FALSE(memory.IsOpen("t.dbf"));
   EXPECT_EQ(files.log.back(), "close");
+}
+
+}  // namespace
+}  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+// Numbers a caller hands to a driver setting are range-checked before they
+// become integers: a value that does not fit is refused, the setting kept.
+TEST_F(DriversTest, SettingsRefuseNumbersOutOfRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    DriverSetting what;
+    double value;
+  } refused[] = {
+      {DriverSetting::LockScheme, 1e300},   {DriverSetting::LockScheme, -1e300},
+      {DriverSetting::LockScheme, nan},     {DriverSetting::LockScheme, inf},
+      {DriverSetting::LockScheme, 4294967297.0},
+      {DriverSetting::TableVariant, 1e300}, {DriverSetting::TableVariant, 4294967297.0},
+      {DriverSetting::TableVariant, -inf},  {DriverSetting::MemoType, 1e19},
+      {DriverSetting::MemoType, nan},
+  };
+  TableDriver* ntx = FindDriver("DBFNTX");
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.what)) + " " + std::to_string(c.value));
+    Value before;
+    ASSERT_TRUE(ntx->DriverInfo(c.what, before, 0));
+    Value io(c.value);
+    ASSERT_TRUE(ntx->DriverInfo(c.what, io, 0));
+    EXPECT_EQ(io.Number(), before.Number());  // the previous value comes back
+    Value now;
+    ASSERT_TRUE(ntx->DriverInfo(c.what, now, 0));
+    EXPECT_EQ(now.Number(), before.Number());
+  }
+  // In range: taken as its whole part.
+  DriverSettingScope lock("DBFNTX", DriverSetting::LockScheme, Value(2.75));
+  Value now;
+  ASSERT_TRUE(ntx->DriverInfo(DriverSetting::LockScheme, now, 0));
+  EXPECT_EQ(now.Number(), 2);
 }
 
 }  // namespace

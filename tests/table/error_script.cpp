@@ -15,8 +15,12 @@ ErrorScript::ErrorScript(std::vector<Answer> answers) : state_(std::make_shared<
     if (state->during) state->during(call, e);
     Answer answer = e->CanDefault() ? Answer::Default : Answer::Break;
     if (call < state->answers.size()) answer = state->answers[call];
+    if (answer == Answer::RetryWhereAllowed && !e->CanRetry()) {
+      answer = e->CanDefault() ? Answer::Default : Answer::Break;
+    }
     switch (answer) {
-      case Answer::Retry: return Value(true);
+      case Answer::Retry:
+      case Answer::RetryWhereAllowed: return Value(true);
       case Answer::Default: return Value(false);
       case Answer::Break: RequestBreak(Value(e)); return Value();
     }

@@ -14,7 +14,9 @@
 
 namespace qm::test {
 
-enum class Answer { Retry, Default, Break };
+// RetryWhereAllowed: Retry for a record that accepts it, otherwise what an
+// exhausted script answers.
+enum class Answer { Retry, Default, Break, RetryWhereAllowed };
 
 class ErrorScript {
  public:

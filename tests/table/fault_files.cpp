@@ -18,6 +18,15 @@ bool FaultFiles::CreateExclusive(const std::string& name, FileHandle& file,
   return inner_.CreateExclusive(name, file, osCode);
 }
 
+bool FaultFiles::OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                            std::uint32_t& osCode) {
+  if (Fails("append " + name, osCode)) {
+    file = kNoFile;
+    return false;
+  }
+  return inner_.OpenAppend(name, file, end, osCode);
+}
+
 std::size_t FaultFiles::WriteAt(FileHandle file, std::uint64_t offset, const void* data,
                                 std::size_t size, std::uint32_t& osCode) {
   if (Fails("write " + std::to_string(offset) + " " + std::to_string(size), osCode)) {

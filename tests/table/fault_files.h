@@ -21,8 +21,8 @@ class FaultFiles : public FileLayer {
   }
   bool failRemove = false;  // every removal fails
 
-  // One line per operation: "open NAME", "write OFFSET SIZE", "truncate SIZE",
-  // "flush", "close", "remove NAME"; Exists is not logged.
+  // One line per operation: "open NAME", "append NAME", "write OFFSET SIZE",
+  // "truncate SIZE", "flush", "close", "remove NAME"; Exists is not logged.
   std::vector<std::string> log;
 
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
@@ -33,6 +33,8 @@ class FaultFiles : public FileLayer {
   bool Close(FileHandle file, std::uint32_t& osCode) override;
   bool Remove(const std::string& name, std::uint32_t& osCode) override;
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
+  bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                  std::uint32_t& osCode) override;
 
  private:
   // Logs `what` and answers true when this operation is the one to fail.

@@ -16,8 +16,30 @@ std::string DirOf(const std::string& name) {
 bool MemoryFiles::CreateExclusive(const std::string& name, FileHandle& file,
                                   std::uint32_t& osCode) {
   file = kNoFile;
+  if (!MayOpen(name, osCode)) return false;
+  files[name].clear();
+  file = next_++;
+  open_[file] = name;
+  osCode = 0;
+  return true;
+}
+
+bool MemoryFiles::OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                             std::uint32_t& osCode) {
+  file = kNoFile;
+  if (!MayOpen(name, osCode)) return false;
+  end = files[name].size();
+  file = next_++;
+  open_[file] = name;
+  osCode = 0;
+  return true;
+}
+
+bool MemoryFiles::MayOpen(const std::string& name, std::uint32_t& osCode) const {
   const std::string dir = DirOf(name);
-  if (createFailure != 0) {
+  if (HasNul(name)) {
+    osCode = kInvalidNameCode;
+  } else if (createFailure != 0) {
     osCode = createFailure;
   } else if (!dir.empty() && !dirs.count(dir)) {
     osCode = 3;
@@ -26,10 +48,6 @@ bool MemoryFiles::CreateExclusive(const std::string& name, FileHandle& file,
   } else if (IsOpen(name)) {
     osCode = 32;
   } else {
-    files[name].clear();
-    file = next_++;
-    open_[file] = name;
-    osCode = 0;
     return true;
   }
   return false;
@@ -72,6 +90,10 @@ bool MemoryFiles::Close(FileHandle file, std::uint32_t& osCode) {
 }
 
 bool MemoryFiles::Remove(const std::string& name, std::uint32_t& osCode) {
+  if (HasNul(name)) {
+    osCode = kInvalidNameCode;
+    return false;
+  }
   if (IsOpen(name)) {
     osCode = 32;
     return false;

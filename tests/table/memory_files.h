@@ -1,6 +1,6 @@
 // A file layer kept in memory, with the Windows meanings of the real ones: an
 // open file is held exclusively, a missing directory answers 3, a directory
-// in the way 5, a held file 32.
+// in the way 5, a held file 32, a name with a NUL byte 123.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +29,15 @@ class MemoryFiles : public FileLayer {
   bool Close(FileHandle file, std::uint32_t& osCode) override;
   bool Remove(const std::string& name, std::uint32_t& osCode) override;
   bool Exists(const std::string& name) override;
+  bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
+                  std::uint32_t& osCode) override;
 
   bool IsOpen(const std::string& name) const;
   std::size_t OpenCount() const { return open_.size(); }
 
  private:
   Bytes* Target(FileHandle file, std::uint32_t& osCode);
+  bool MayOpen(const std::string& name, std::uint32_t& osCode) const;
   std::map<FileHandle, std::string> open_;
   FileHandle next_ = 100;
 };

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, native, ASan + UBSan) in build/fuzz and runs each one.
+#   scripts/fuzz.sh            each target for $FUZZ_SECONDS (default 600) on its growing corpus
+#   scripts/fuzz.sh brief      each target for $FUZZ_BRIEF_SECONDS (default 15): used by make test
+#   scripts/fuzz.sh coverage   line coverage of the portable code over the corpus (build/fuzz-cov)
+# FUZZ_TIMEOUT (default 60) is the seconds one input may take: generous, the machine is shared.
+# FUZZ_PARALLEL=1 runs the targets at the same time instead of one after the other.
+# Corpora: seeds in fuzz/corpus/<target>, what the runs add in build/fuzz-corpus/<target>.
+# A finding is saved as build/fuzz-findings/<target>-crash-* and fails the run.
+set -uo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+repo="$(pwd)"
+mode="${1:-long}"
+targets=(fuzz_dbcreate fuzz_dbcreate_disk fuzz_texts fuzz_names)
+logs="$repo/build/logs"
+mkdir -p "$logs" "$repo/build/fuzz-findings"
+
+# configure_and_build <tree> <cmake args...>
+configure_and_build() {
+  local tree="$1"; shift
+  local log="$logs/$tree.log"
+  if CC=clang CXX=clang++ cmake -S "$repo" -B "$repo/build/$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DQM_FUZZ=ON -DQM_BENCH=OFF "$@" >"$log" 2>&1 &&
+     cmake --build "$repo/build/$tree" -j"${QM_JOBS:-2}" --target "${targets[@]}" >>"$log" 2>&1; then
+    return 0
+  fi
+  "$repo/scripts/show-build-errors.sh" "$log"
+  echo "   FAILED: build $tree (full log: $log)"
+  return 1
+}
+
+# run_target <target> <seconds>: prints the executions and their rate; fails on a finding.
+run_target() {
+  local t="$1" seconds="$2" start=$SECONDS
+  local corpus="$repo/build/fuzz-corpus/$t" log="$logs/$t.log"
+  mkdir -p "$corpus"
+  "$repo/build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-60}" -print_final_stats=1 \
+    -artifact_prefix="$repo/build/fuzz-findings/$t-" "$corpus" "$repo/fuzz/corpus/$t" \
+    >"$log" 2>&1
+  local rc=$?
+  local execs
+  execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
+  printf '   %-20s %12s executions in %4d s' "$t" "${execs:-?}" "$((SECONDS - start))"
+  printf '  (corpus %d)\n' "$(find "$corpus" -type f | wc -l)"
+  if [ $rc -ne 0 ]; then
+    echo "   FINDING in $t (exit $rc); log: $log"
+    grep -m1 -E 'invariant broken|ERROR: |runtime error' "$log" | sed 's/^/     /'
+    return 1
+  fi
+}
+
+fuzz_runs() {
+  local seconds="$1" failed=0 start=$SECONDS
+  echo "== build fuzz"
+  configure_and_build fuzz || return 1
+  echo "   ok ($((SECONDS - start)) s)"
+  echo "== fuzz ($seconds s per target)"
+  if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
+    # All targets at once: the same time per target, a quarter of the wall time.
+    local pids=()
+    for t in "${targets[@]}"; do run_target "$t" "$seconds" & pids+=($!); done
+    for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  else
+    for t in "${targets[@]}"; do run_target "$t" "$seconds" || failed=1; done
+  fi
+  return $failed
+}
+
+# Runs every target once over its corpus with instrumentation and reports the
+# lines covered in the portable code (table/, error/ without the Windows-only parts).
+fuzz_coverage() {
+  echo "== build fuzz-cov"
+  configure_and_build fuzz-cov -DQM_COVERAGE=ON || return 1
+  local profiles="$repo/build/fuzz-cov/profiles" objects=()
+  rm -rf "$profiles"; mkdir -p "$profiles"
+  for t in "${targets[@]}"; do
+    mkdir -p "$repo/build/fuzz-corpus/$t"
+    LLVM_PROFILE_FILE="$profiles/$t.profraw" "$repo/build/fuzz-cov/fuzz/$t" -runs=0 \
+      "$repo/build/fuzz-corpus/$t" "$repo/fuzz/corpus/$t" >"$logs/$t-cov.log" 2>&1
+    objects+=(-object "$repo/build/fuzz-cov/fuzz/$t")
+  done
+  llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata" || return 1
+  llvm-cov-14 report "${objects[@]:1}" -instr-profile="$profiles/all.profdata" \
+    -ignore-filename-regex='/(tests|fuzz|googletest)/|^/usr/|_win32\.cpp$|/win32/|errorform' \
+    | tee "$logs/fuzz-coverage.txt" | sed -n '1,2p;$p'
+}
+
+case "$mode" in
+  long) fuzz_runs "${FUZZ_SECONDS:-600}" ;;
+  brief) fuzz_runs "${FUZZ_BRIEF_SECONDS:-15}" ;;
+  coverage) fuzz_coverage ;;
+  *) echo "usage: $0 [long|brief|coverage]" >&2; exit 2 ;;
+esac
