@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ground/callchain.h"
+#include "ground/file_layer.h"
 
 namespace qm {
 
@@ -43,11 +44,16 @@ std::string FillMarks(const char* text, const char* arg1, const char* arg2) {
   return out;
 }
 
+// Through the file layer in use, so a test can fail each step; a failure here
+// only loses the log line, the message box and the exit code still follow.
 void AppendToLog(const std::string& text) {
-  std::FILE* log = std::fopen("error.log", "ab");
-  if (log == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), log);
-  std::fclose(log);
+  FileLayer& files = Files();
+  FileHandle log = kNoFile;
+  std::uint64_t end = 0;
+  std::uint32_t osCode = 0;
+  if (!files.OpenAppend("error.log", log, end, osCode)) return;
+  files.WriteAt(log, end, text.data(), text.size(), osCode);
+  files.Close(log, osCode);
 }
 
 void WriteCallChain() {
