@@ -1,9 +1,10 @@
 # Entry points; the work is done by the scripts in scripts/.
-.PHONY: help run test clean
+.PHONY: help run test dist clean
 
 help:
 	@echo "make run    build quilmoro.exe and start it under Wine in run/ (screenshot without a display)"
 	@echo "make test   install what is missing, build native, win64 and win32, run native and Windows tests"
+	@echo "make dist   build dist/quilmoro-<version>-win32.zip and -win64.zip for Windows users, and dist/SHA256SUMS"
 	@echo "make clean  remove build/ and run/"
 
 run:
@@ -12,6 +13,9 @@ run:
 test:
 	@scripts/test.sh
 
+dist:
+	@scripts/dist.sh
+
 clean:
 	@if [ -d build/wineprefix ]; then WINEPREFIX="$(CURDIR)/build/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
-	rm -rf build run
+	rm -rf build run dist

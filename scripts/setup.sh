@@ -9,7 +9,7 @@ packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 fonts-wine fonts-liberation xvfb
   googletest libbenchmark-dev libshp-dev shapelib
-  locales imagemagick x11-utils
+  locales imagemagick x11-utils python3
 )
 locales=(en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
 
