@@ -68,8 +68,9 @@ def main(argv):
         if text in data:
             faults.append(f"build date {text.decode()!r} at byte {data.index(text)}")
     if stripped:
-        if pe_string_table(data, pe) is not None:
-            faults.append("symbol table present")
+        symbols = struct.unpack_from("<I", data, pe + 16)[0]
+        if symbols:
+            faults.append(f"symbol table present ({symbols} symbols)")
         debug = [n for n in sections(data, pe) if n.startswith(".debug") or n.startswith(".zdebug")]
         if debug:
             faults.append("debug sections: " + " ".join(debug))
