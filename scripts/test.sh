@@ -48,6 +48,20 @@ run_tests() {
   return 1
 }
 
+# check_release <tree> <strip>: the program carries no build path and no build time, as
+# built and as stripped for the zips (make dist), so the same commit gives the same bytes.
+check_release() {
+  local tree="$1" strip="$2" exe="$repo/build/$1/app/quilmoro.exe" copy="$repo/build/$1/quilmoro-stripped.exe"
+  echo "== check $tree quilmoro.exe: no build path, no build time"
+  if python3 "$repo/scripts/check_exe.py" "$exe" "$repo" &&
+     SOURCE_DATE_EPOCH=0 "$strip" --strip-all -o "$copy" "$exe" &&
+     python3 "$repo/scripts/check_exe.py" --stripped "$copy" "$repo"; then
+    echo "   ok"
+  else
+    failed+=("check $tree quilmoro.exe")
+  fi
+}
+
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 
@@ -62,6 +76,8 @@ build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw
 # wine's 32-bit loader cannot start and its tests cannot run here.
 build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
+[ $win64_ok = 1 ] && check_release win64 x86_64-w64-mingw32-strip
+[ $win32_ok = 1 ] && check_release win32 i686-w64-mingw32-strip
 [ $native_ok = 1 ] && run_tests native
 
 if [ $win64_ok = 1 ]; then
