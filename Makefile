@@ -5,16 +5,20 @@ help:
 	@echo "make run    build quilmoro.exe and start it under Wine in run/ (screenshot without a display)"
 	@echo "make test   install what is missing, build native, win64 and win32, run native and Windows tests"
 	@echo "make dist   build dist/quilmoro-<version>-win32.zip and -win64.zip for Windows users, and dist/SHA256SUMS"
-	@echo "make clean  remove build/ and run/"
+	@echo "make clean  remove build/, run/ and dist/"
+
+# Packages and locales first, with LC_ALL out of the way: a shell started with a locale
+# that is not generated yet warns "setlocale: cannot change locale".
+SETUP = env -u LC_ALL scripts/setup.sh
 
 run:
-	@scripts/run.sh
+	@$(SETUP) && scripts/run.sh
 
 test:
-	@scripts/test.sh
+	@$(SETUP) && scripts/test.sh
 
 dist:
-	@scripts/dist.sh
+	@$(SETUP) && scripts/dist.sh
 
 clean:
 	@if [ -d build/wineprefix ]; then WINEPREFIX="$(CURDIR)/build/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi

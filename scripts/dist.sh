@@ -13,6 +13,7 @@ logs="$repo/build/logs"
 out="$repo/dist"
 
 "$repo/scripts/setup.sh" || exit 1
+source "$repo/scripts/build-tree.sh"
 mkdir -p "$logs"
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -28,6 +29,7 @@ fi
 build_exe() {
   local tree="$1" toolchain="$2" log="$logs/dist-$1.log"
   echo "== build $tree"
+  qm_fresh_tree "$repo/build/$tree"
   if ! { cmake -S "$repo" -B "$repo/build/$tree" -DCMAKE_BUILD_TYPE=Release \
            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/$toolchain.cmake" &&
          cmake --build "$repo/build/$tree" -j"${QM_JOBS:-2}" --target quilmoro; } >"$log" 2>&1; then

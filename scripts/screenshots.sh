@@ -16,7 +16,9 @@ out="$repo/docs"
 desktop=640x480
 
 "$repo/scripts/setup.sh" || exit 1
+source "$repo/scripts/build-tree.sh"
 mkdir -p "$repo/build/logs" "$out"
+qm_fresh_tree "$tree"
 log="$repo/build/logs/screenshots-build.log"
 echo "Building quilmoro.exe and qm_shot_driver.exe"
 if ! { { [ -f "$tree/CMakeCache.txt" ] ||
@@ -45,7 +47,7 @@ trap 'exit 130' INT TERM
 # Never the user's display: every run looks the same. The screen is exactly Wine's
 # desktop, so the root window is the picture.
 unset DISPLAY
-qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
+qm_lock_prefix && qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
 
 winpath() { echo "Z:$1" | tr / '\\'; }
 

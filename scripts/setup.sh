@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need from Debian's packages and generates the
-# locales the localized texts are tested with. Silent when everything is present.
+# locales the localized texts are tested with. Silent when everything is present; what
+# apt, dpkg and locale-gen print goes to build/logs/setup.log.
 set -euo pipefail
+
+setup_log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/logs/setup.log"
 
 packages=(
   cmake make g++
@@ -25,12 +28,23 @@ missing=()
 for p in "${packages[@]}"; do
   grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
 done
+# quietly <what> <command...>: the command's output goes to the log, shown only on failure.
+quietly() {
+  local what="$1"; shift
+  mkdir -p "$(dirname "$setup_log")"
+  echo "== $what" >>"$setup_log"
+  if ! "$@" </dev/null >>"$setup_log" 2>&1; then
+    echo "setup: $what failed; the end of build/logs/setup.log:" >&2
+    tail -n 30 "$setup_log" >&2
+    exit 1
+  fi
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -qq </dev/null
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 \
-    "${missing[@]}" </dev/null >/dev/null
+  echo "setup: installing ${missing[*]} (a few minutes; output in build/logs/setup.log)"
+  quietly "apt-get update" as_root apt-get update
+  quietly "apt-get install" as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -o Dpkg::Use-Pty=0 \
+    "${missing[@]}"
 fi
 
 # locale -a spells them e.g. "es_ES.utf8".
@@ -49,5 +63,5 @@ if [ ${#want[@]} -gt 0 ]; then
       echo "$l.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
     fi
   done
-  as_root locale-gen >/dev/null
+  quietly locale-gen as_root locale-gen
 fi

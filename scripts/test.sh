@@ -12,20 +12,43 @@ logs="$repo/build/logs"
 mkdir -p "$logs"
 rm -f "$logs"/ctest-*.log
 source "$repo/scripts/wine-env.sh"
+source "$repo/scripts/build-tree.sh"
 trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
 
 failed=()
+
+# show_warnings <log>: each warning once, with the project line it comes from when it is
+# reported in a system header (the last "In function", "inlined from" or "required from"
+# line naming a file of the checkout before it).
+show_warnings() {
+  awk -v repo="$repo/" '
+    function here(s,   m) {
+      if (match(s, repo "[^: ]+:[0-9]+")) return substr(s, RSTART + length(repo), RLENGTH - length(repo))
+      return ""
+    }
+    /warning:/ {
+      w = $0
+      sub(repo, "", w)
+      if (index($0, repo) != 1 && from != "") w = w "\n      from " from
+      if (!(w in seen)) { seen[w] = 1; print "   " w }
+      from = ""; next
+    }
+    /^\[ *[0-9]+%\]/ { from = ""; next }
+    { if ((h = here($0)) != "") from = h }
+  ' "$1" | head -60
+}
 
 # build <tree> <cmake args...>: configure and build quietly; the log is shown on failure.
 build() {
   local tree="$1"; shift
   local log="$logs/$tree.log" start=$SECONDS
   echo "== build $tree"
+  qm_fresh_tree "$repo/build/$tree"
   if cmake -S "$repo" -B "$repo/build/$tree" "$@" >"$log" 2>&1 &&
      cmake --build "$repo/build/$tree" -j"$jobs" >>"$log" 2>&1; then
     if grep -q 'warning:' "$log"; then
-      echo "   warnings:"; grep 'warning:' "$log" | sort -u | head -40
+      echo "   warnings:"; show_warnings "$log"
     fi
     echo "   ok ($((SECONDS - start)) s)"
     return 0
@@ -83,7 +106,7 @@ build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw
 if [ $win64_ok = 1 ]; then
   # Never the user's display: a private one, so runs are alike everywhere.
   unset DISPLAY
-  if qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
+  if qm_lock_prefix && qm_start_xvfb 1280x1024 && qm_ensure_prefix && qm_start_desktop 1280x1024; then
     run_tests win64
   else
     failed+=("wine setup")
