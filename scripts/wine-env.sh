@@ -83,11 +83,14 @@ qm_lock_prefix() {
   fi
 }
 
-# qm_show_progress <pid> <text>: while <pid> runs, the seconds it has taken so far.
+# qm_show_progress <pid> <text>: while <pid> runs, the seconds it has taken so far (a
+# counter on a terminal, dots and the seconds now and then in a log).
 qm_show_progress() {
   local pid="$1" text="$2" start=$SECONDS
   while kill -0 "$pid" 2>/dev/null; do
-    if [ -t 1 ]; then printf '\r%s %d s ' "$text" $((SECONDS - start)); else printf '.'; fi
+    if [ -t 1 ]; then printf '\r%s %d s ' "$text" $((SECONDS - start))
+    elif [ $(( (SECONDS - start) % 30 )) -lt 2 ]; then printf ' %d s' $((SECONDS - start))
+    else printf '.'; fi
     sleep 2
   done
   if [ -t 1 ]; then printf '\r%s %d s\n' "$text" $((SECONDS - start)); else printf '\n'; fi
@@ -104,15 +107,15 @@ qm_ensure_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   echo "Creating the Wine prefix ${WINEPREFIX#"$QM_REPO"/} (first start only; this takes a few minutes)"
   qm_prefix_fonts
-  "$QM_WINE" wineboot -i >"$WINEPREFIX.log" 2>&1 &
+  # Waiting for the server to end lets it write the registry to disk before anything
+  # else relies on it.
+  { "$QM_WINE" wineboot -i && "$QM_WINESERVER" -w; } >"$WINEPREFIX.log" 2>&1 &
   local boot=$!
   qm_show_progress "$boot" "   still creating it:"
   if ! wait "$boot"; then
     cat "$WINEPREFIX.log" >&2
     return 1
   fi
-  # Let the server write the registry to disk before anything else relies on it.
-  "$QM_WINESERVER" -w
   qm_prefix_settings
 }
 
