@@ -51,7 +51,8 @@ qm_prefix_fonts() {
 # scripts start their own desktop (qm_start_desktop). A desktop setting left by older
 # scripts is taken out.
 qm_prefix_settings() {
-  if grep -q '^"Desktop"=' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  if awk '/^\[/ { in_explorer = index($0, "[Software\\\\Wine\\\\Explorer]") == 1 }
+          in_explorer && /^"Desktop"=/ { found = 1 } END { exit !found }' "$WINEPREFIX/user.reg" 2>/dev/null; then
     "$QM_WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
   fi
   grep -q '^"Courier New"="Liberation Mono"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
