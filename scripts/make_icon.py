@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a cheque, and writes app/win32/quilmoro.ico (16, 32 and 48 pixels).
+"""Draws the program's icon, a cheque, and writes app/win32/quilmoro.ico (16, 32, 48 and
+256 pixels; the 256-pixel image PNG-compressed, as Windows expects it).
 
 Usage: scripts/make_icon.py [output.ico]. Needs only Python's standard library.
 """
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 PAPER = (0xE8, 0xF5, 0xE4, 0xFF)    # pale green
@@ -55,8 +57,20 @@ def bitmap(size):
     return header + xor + mask
 
 
+def png(size):
+    """The same picture as a PNG: fixed bytes, no time or text chunks."""
+    rows = draw(size)
+    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def icon(sizes):
-    images = [bitmap(n) for n in sizes]
+    images = [png(n) if n >= 256 else bitmap(n) for n in sizes]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for n, data in zip(sizes, images):
@@ -67,7 +81,7 @@ def icon(sizes):
 
 def main():
     target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "app" / "win32" / "quilmoro.ico"
-    target.write_bytes(icon([16, 32, 48]))
+    target.write_bytes(icon([16, 32, 48, 256]))
 
 
 if __name__ == "__main__":

@@ -11,7 +11,9 @@ exe="$tree/app/quilmoro.exe"
 caption="Modulo de cheques "
 
 "$repo/scripts/setup.sh" || exit 1
+source "$repo/scripts/build-tree.sh"
 mkdir -p "$repo/build/logs"
+qm_fresh_tree "$tree"
 echo "Building quilmoro.exe"
 if ! { cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
          -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" &&
@@ -23,19 +25,30 @@ fi
 [ -f "$exe" ] || { echo "No $exe after the build" >&2; exit 1; }
 
 source "$repo/scripts/wine-env.sh"
+# Ctrl+C: end every Wine process of the prefix (the program included) and stop. Wine
+# runs in the background and the script waits for it, so the trap runs at once.
+wine_pid=""
+stop() {
+  echo; echo "Stopping quilmoro.exe and Wine"
+  qm_wine_cleanup
+  [ -n "$wine_pid" ] && wait "$wine_pid" 2>/dev/null
+  exit 130
+}
 trap qm_wine_cleanup EXIT
-trap 'exit 130' INT TERM
+trap stop INT TERM
 mkdir -p "$repo/run"
 cd "$repo/run"
+# The tests' prefix: it holds no desktop setting, so a real display shows a plain window.
+qm_lock_prefix
 
 if qm_display_usable; then
-  # A prefix of its own, without the virtual desktop the tests use: on a real display
-  # the window manager draws the frames.
-  export QM_WINEPREFIX="$repo/build/wineprefix-run" WINEPREFIX="$repo/build/wineprefix-run"
-  QM_WINE_DESKTOP=0 qm_ensure_prefix || exit 1
-  echo "Starting quilmoro.exe on $DISPLAY (working folder run/); close its window to end."
-  "$QM_WINE" "$exe"
+  qm_ensure_prefix || exit 1
+  echo "Starting quilmoro.exe on $DISPLAY (working folder run/); close its window or press Ctrl+C to end."
+  "$QM_WINE" "$exe" &
+  wine_pid=$!
+  wait "$wine_pid"
   rc=$?
+  wine_pid=""
   echo "quilmoro.exe ended with exit code $rc"
   exit $rc
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots again, in English and in Spanish: the main window,
-# the error window after a failed "Crear archivos" (a folder named chequera.dbf stands
-# in the way) and the same window with its details open. Runs under a private Xvfb
+# Makes the README's screenshots again: the main window once (its texts are the same in
+# every language), and in English and in Spanish the error window after a failed
+# "Crear archivos" (a folder named chequera.dbf stands in the way) and the same window
+# with its details open, each cropped to the window's own rectangle. Runs under a private Xvfb
 # inside Wine's own desktop window (which draws the window frames), as root, with or
 # without a display of its own; the pictures go to docs/<what>-<language>.png.
 # qm_shot_driver (docs/tools) presses the buttons from inside Wine and waits for each
@@ -16,7 +17,9 @@ out="$repo/docs"
 desktop=640x480
 
 "$repo/scripts/setup.sh" || exit 1
+source "$repo/scripts/build-tree.sh"
 mkdir -p "$repo/build/logs" "$out"
+qm_fresh_tree "$tree"
 log="$repo/build/logs/screenshots-build.log"
 echo "Building quilmoro.exe and qm_shot_driver.exe"
 if ! { { [ -f "$tree/CMakeCache.txt" ] ||
@@ -45,7 +48,7 @@ trap 'exit 130' INT TERM
 # Never the user's display: every run looks the same. The screen is exactly Wine's
 # desktop, so the root window is the picture.
 unset DISPLAY
-qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
+qm_lock_prefix && qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
 
 winpath() { echo "Z:$1" | tr / '\\'; }
 
@@ -62,28 +65,18 @@ wait_note() {
   return 1
 }
 
-# crop <shot> <png> <rect>...: the part of the shot around the given windows
-# ("left top width height" each, desktop pixels), with a margin of desktop.
+# crop <shot> <png> <rect>: the window at "left top width height" (desktop pixels).
 crop() {
-  local shot="$1" png="$2"; shift 2
-  local x0=9999 y0=9999 x1=0 y1=0 m=16 l t w h
-  for r in "$@"; do
-    read -r l t w h <<<"$r"
-    (( l < x0 )) && x0=$l; (( t < y0 )) && y0=$t
-    (( l + w > x1 )) && x1=$((l + w)); (( t + h > y1 )) && y1=$((t + h))
-  done
-  x0=$((x0 - m < 0 ? 0 : x0 - m)); y0=$((y0 - m < 0 ? 0 : y0 - m))
-  x1=$((x1 + m > ${desktop%x*} ? ${desktop%x*} : x1 + m))
-  y1=$((y1 + m > ${desktop#*x} ? ${desktop#*x} : y1 + m))
+  local l t w h
+  read -r l t w h <<<"$3"
   # Without metadata and time chunks an unchanged picture gives the same bytes.
-  convert "$shot" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -strip \
-    -define png:exclude-chunks=date,time "$png"
+  convert "$1" -crop "${w}x${h}+${l}+${t}" +repage -strip \
+    -define png:exclude-chunks=date,time "$2"
 }
 
-# shoot <language> <locale>: the three pictures of one language; each one shows
-# its window and the main window behind it.
+# shoot <language> <locale>: the pictures of one language (the main window in English only).
 shoot() {
-  local lang="$1" locale="$2" step pid ok=1 main_rect=""
+  local lang="$1" locale="$2" step pid ok=1
   handshake="$(mktemp -d)"
   echo "== $lang ($locale)"
   LC_ALL="$locale" LANG="$locale" "$QM_WINE" explorer /desktop=quilmoro,"$desktop" \
@@ -93,17 +86,18 @@ shoot() {
     local name
     case $step in
       main) name=main-window ;;
-      error) name=error-window ;;
-      details) name=error-window-details ;;
+      error) name=error-window-$lang ;;
+      details) name=error-window-details-$lang ;;
     esac
     if ! wait_note "$handshake/$step.ready" "$pid"; then ok=0; break; fi
-    [ -n "$main_rect" ] || main_rect="$(cat "$handshake/main.ready")"
-    sleep 1   # let it paint
-    if ! import -window root "$handshake/shot.png" ||
-       ! crop "$handshake/shot.png" "$out/$name-$lang.png" "$main_rect" "$(cat "$handshake/$step.ready")"; then
-      echo "could not take $name-$lang.png" >&2; ok=0; break
+    if [ $step != main ] || [ $lang = en ]; then
+      sleep 1   # let it paint
+      if ! import -window root "$handshake/shot.png" ||
+         ! crop "$handshake/shot.png" "$out/$name.png" "$(cat "$handshake/$step.ready")"; then
+        echo "could not take $name.png" >&2; ok=0; break
+      fi
+      echo "   docs/$name.png"
     fi
-    echo "   docs/$name-$lang.png"
     touch "$handshake/$step.done"
   done
   if [ $ok = 1 ] && wait_note "$handshake/result" "$pid"; then

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need from Debian's packages and generates the
-# locales the localized texts are tested with. Silent when everything is present.
+# locales the localized texts are tested with. Silent when everything is present; what
+# apt, dpkg and locale-gen print goes to build/logs/setup.log.
 set -euo pipefail
+
+setup_log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/logs/setup.log"
 
 packages=(
   cmake make g++
@@ -9,7 +12,7 @@ packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 fonts-wine fonts-liberation xvfb
   googletest libbenchmark-dev libshp-dev shapelib
-  locales imagemagick x11-utils
+  locales imagemagick x11-utils python3
   clang libclang-rt-14-dev llvm-14  # fuzz targets and their coverage
 )
 locales=(en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
@@ -26,12 +29,23 @@ missing=()
 for p in "${packages[@]}"; do
   grep -qx "$p install ok installed" <<<"$installed" || missing+=("$p")
 done
+# quietly <what> <command...>: the command's output goes to the log, shown only on failure.
+quietly() {
+  local what="$1"; shift
+  mkdir -p "$(dirname "$setup_log")"
+  echo "== $what" >>"$setup_log"
+  if ! "$@" </dev/null >>"$setup_log" 2>&1; then
+    echo "setup: $what failed; the end of build/logs/setup.log:" >&2
+    tail -n 30 "$setup_log" >&2
+    exit 1
+  fi
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -qq </dev/null
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 \
-    "${missing[@]}" </dev/null >/dev/null
+  echo "setup: installing ${missing[*]} (a few minutes; output in build/logs/setup.log)"
+  quietly "apt-get update" as_root apt-get update
+  quietly "apt-get install" as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -o Dpkg::Use-Pty=0 \
+    "${missing[@]}"
 fi
 
 # locale -a spells them e.g. "es_ES.utf8".
@@ -50,7 +64,7 @@ if [ ${#want[@]} -gt 0 ]; then
       echo "$l.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
     fi
   done
-  as_root locale-gen >/dev/null
+  quietly locale-gen as_root locale-gen
 fi
 
 # The 32-bit run: Wine's 32-bit loader under QEMU's user-mode emulator, which the kernel
@@ -65,9 +79,10 @@ setup_i686_run() {
   if [ "$(dpkg-query -W -f='${Status}\n' wine32:i386 qemu-user-static 2>/dev/null |
          grep -c '^install ok installed$')" != 2 ]; then
     echo "setup: installing wine32:i386 qemu-user-static"
-    as_root apt-get update -qq </dev/null >/dev/null &&
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o Dpkg::Use-Pty=0 \
-      --no-install-recommends wine32:i386 qemu-user-static </dev/null >/dev/null || return 1
+    mkdir -p "$(dirname "$setup_log")"
+    { as_root apt-get update &&
+      as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -o Dpkg::Use-Pty=0 \
+        --no-install-recommends wine32:i386 qemu-user-static; } </dev/null >>"$setup_log" 2>&1 || return 1
   fi
   if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
     as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || return 1

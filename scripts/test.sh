@@ -13,21 +13,44 @@ logs="$repo/build/logs"
 mkdir -p "$logs"
 rm -f "$logs"/ctest-*.log
 source "$repo/scripts/wine-env.sh"
+source "$repo/scripts/build-tree.sh"
 trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
 
 failed=()
 declare -A took=()  # seconds per stage
 
+# show_warnings <log>: each warning once, with the project line it comes from when it is
+# reported in a system header (the last "In function", "inlined from" or "required from"
+# line naming a file of the checkout before it).
+show_warnings() {
+  awk -v repo="$repo/" '
+    function here(s,   m) {
+      if (match(s, repo "[^: ]+:[0-9]+")) return substr(s, RSTART + length(repo), RLENGTH - length(repo))
+      return ""
+    }
+    /warning:/ {
+      w = $0
+      sub(repo, "", w)
+      if (index($0, repo) != 1 && from != "") w = w "\n      from " from
+      if (!(w in seen)) { seen[w] = 1; print "   " w }
+      from = ""; next
+    }
+    /^\[ *[0-9]+%\]/ { from = ""; next }
+    { if ((h = here($0)) != "") from = h }
+  ' "$1" | head -60
+}
+
 # build <tree> <cmake args...>: configure and build quietly; the log is shown on failure.
 build() {
   local tree="$1"; shift
   local log="$logs/$tree.log" start=$SECONDS
   echo "== build $tree"
+  qm_fresh_tree "$repo/build/$tree"
   if cmake -S "$repo" -B "$repo/build/$tree" "$@" >"$log" 2>&1 &&
      cmake --build "$repo/build/$tree" -j"$jobs" >>"$log" 2>&1; then
     if grep -q 'warning:' "$log"; then
-      echo "   warnings:"; grep 'warning:' "$log" | sort -u | head -40
+      echo "   warnings:"; show_warnings "$log"
     fi
     took[build-$tree]=$((SECONDS - start))
     echo "   ok (${took[build-$tree]} s)"
@@ -71,6 +94,20 @@ fuzz_briefly() {
   echo "   fuzz stage: $((SECONDS - start)) s"
 }
 
+# check_release <tree> <strip>: the program carries no build path and no build time, as
+# built and as stripped for the zips (make dist), so the same commit gives the same bytes.
+check_release() {
+  local tree="$1" strip="$2" exe="$repo/build/$1/app/quilmoro.exe" copy="$repo/build/$1/quilmoro-stripped.exe"
+  echo "== check $tree quilmoro.exe: no build path, no build time"
+  if python3 "$repo/scripts/check_exe.py" "$exe" "$repo" &&
+     SOURCE_DATE_EPOCH=0 "$strip" --strip-all -o "$copy" "$exe" &&
+     python3 "$repo/scripts/check_exe.py" --stripped "$copy" "$repo"; then
+    echo "   ok"
+  else
+    failed+=("check $tree quilmoro.exe")
+  fi
+}
+
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 
@@ -80,6 +117,8 @@ if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); 
 
 # Never the user's display: a private one, so runs are alike everywhere.
 unset DISPLAY
+# One user of the prefix at a time (make run shares it).
+qm_lock_prefix
 # Making the Wine prefix takes minutes (its 32-bit half starts emulated programs) and needs
 # no display: it is made while the trees are built.
 rm -f "$logs/prefix.seconds"
@@ -93,13 +132,15 @@ build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=OFF &
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
 build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
+[ $win64_ok = 1 ] && check_release win64 x86_64-w64-mingw32-strip
+[ $win32_ok = 1 ] && check_release win32 i686-w64-mingw32-strip
 [ $native_ok = 1 ] && run_tests native
 fuzz_briefly
 
 if [ $win64_ok = 1 ]; then
   wait "$prefix_pid"; prefix_rc=$?
   cat "$logs/prefix.log"
-  if [ $prefix_rc = 0 ] && qm_start_xvfb 1280x1024 && qm_ensure_prefix; then
+  if [ $prefix_rc = 0 ] && qm_start_xvfb 1280x1024 && qm_ensure_prefix && qm_start_desktop 1280x1024; then
     run_tests win64
     [ $win32_ok = 1 ] && run_i686_tests
   else

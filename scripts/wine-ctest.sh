@@ -11,5 +11,5 @@ source scripts/wine-env.sh
 trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
 unset DISPLAY
-qm_start_xvfb 1280x1024 && qm_ensure_prefix || exit 1
+qm_lock_prefix && qm_start_xvfb 1280x1024 && qm_ensure_prefix && qm_start_desktop 1280x1024 || exit 1
 ctest --test-dir "$tree" "$@"

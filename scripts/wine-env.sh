@@ -50,15 +50,16 @@ qm_prefix_fonts() {
   done
 }
 
-# Wine's virtual desktop stands in for a window manager: under a bare Xvfb a maximised
-# window is restored at once (QM_WINE_DESKTOP=0 leaves it out, for a real display).
-# "Courier New" is drawn with Liberation Mono where present.
+# "Courier New" is drawn with Liberation Mono where present. The prefix holds no virtual
+# desktop setting, so that `make run` on a real display shows a plain window; the test
+# scripts start their own desktop (qm_start_desktop). A desktop setting left by older
+# scripts is taken out.
 qm_prefix_settings() {
-  grep -q '^"Courier New"="Liberation Mono"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
-  if [ "${QM_WINE_DESKTOP:-1}" = 1 ]; then
-    "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    "$QM_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  if awk '/^\[/ { in_explorer = index($0, "[Software\\\\Wine\\\\Explorer]") == 1 }
+          in_explorer && /^"Desktop"=/ { found = 1 } END { exit !found }' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    "$QM_WINE" reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1
   fi
+  grep -q '^"Courier New"="Liberation Mono"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
   "$QM_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f >/dev/null 2>&1
 }
 
@@ -81,6 +82,44 @@ qm_prefix_has_i686() {
   [ -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]
 }
 
+# Wine's virtual desktop stands in for a window manager: under a bare Xvfb a maximised
+# window is restored at once. Every program started afterwards in this prefix without a
+# desktop of its own joins the desktop named "Default", i.e. this one.
+qm_start_desktop() {
+  local size="${1:-1280x1024}" i
+  "$QM_WINE" explorer /desktop=Default,"$size" >/dev/null 2>&1 &
+  for i in $(seq 300); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Default - Wine desktop"' && return 0
+    sleep 0.1
+  done
+  echo "Wine's desktop did not appear" >&2
+  return 1
+}
+
+# One user of the prefix at a time: `make test` and `make run` share it, and each ends
+# every Wine process of the prefix when done. Waits while another one holds it.
+qm_lock_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 9>"$WINEPREFIX.lock"
+  if ! flock -n 9; then
+    echo "Waiting for ${WINEPREFIX##*/} (in use by another make run, make test or Wine test script)"
+    flock 9
+  fi
+}
+
+# qm_show_progress <pid> <text>: while <pid> runs, the seconds it has taken so far (a
+# counter on a terminal, dots and the seconds now and then in a log).
+qm_show_progress() {
+  local pid="$1" text="$2" start=$SECONDS
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -t 1 ]; then printf '\r%s %d s ' "$text" $((SECONDS - start))
+    elif [ $(( (SECONDS - start) % 30 )) -lt 2 ]; then printf ' %d s' $((SECONDS - start))
+    else printf '.'; fi
+    sleep 2
+  done
+  if [ -t 1 ]; then printf '\r%s %d s\n' "$text" $((SECONDS - start)); else printf '\n'; fi
+}
+
 # Creates the prefix once; a prefix without its registry is an interrupted one, and one
 # without its 32-bit half where 32-bit programs can now run is an old one: made anew.
 qm_ensure_prefix() {
@@ -91,14 +130,17 @@ qm_ensure_prefix() {
   fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
-  echo "Creating the Wine prefix $WINEPREFIX (minutes when 32-bit programs can run)"
+  echo "Creating the Wine prefix ${WINEPREFIX#"$QM_REPO"/} (first start only; this takes a few minutes)"
   qm_prefix_fonts
-  if ! "$QM_WINE" wineboot -i >"$WINEPREFIX.log" 2>&1; then
+  # Waiting for the server to end lets it write the registry to disk before anything
+  # else relies on it.
+  { "$QM_WINE" wineboot -i && "$QM_WINESERVER" -w; } >"$WINEPREFIX.log" 2>&1 &
+  local boot=$!
+  qm_show_progress "$boot" "   still creating it:"
+  if ! wait "$boot"; then
     cat "$WINEPREFIX.log" >&2
     return 1
   fi
-  # Let the server write the registry to disk before anything else relies on it.
-  "$QM_WINESERVER" -w
   qm_prefix_settings
 }
 

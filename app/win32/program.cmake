@@ -5,11 +5,16 @@
 target_sources(qm_app PRIVATE win32/startup.cpp win32/form1.cpp)
 target_link_libraries(qm_app PUBLIC qm_handler qm_kit)
 
+# The version set once in project() reaches the version information and the manifest.
+set(QM_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+configure_file(win32/version.h.in ${CMAKE_CURRENT_BINARY_DIR}/win32/version.h @ONLY)
+configure_file(win32/quilmoro.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/win32/quilmoro.manifest @ONLY)
+
 add_executable(quilmoro WIN32 win32/main.cpp win32/quilmoro.rc)
 target_link_libraries(quilmoro PRIVATE qm_app)
 # The resource script pulls in the icon and the manifest beside it.
 set_source_files_properties(win32/quilmoro.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/win32/quilmoro.ico;${CMAKE_CURRENT_SOURCE_DIR}/win32/quilmoro.manifest")
+  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/win32/quilmoro.ico;${CMAKE_CURRENT_BINARY_DIR}/win32/quilmoro.manifest;${CMAKE_CURRENT_BINARY_DIR}/win32/version.h")
 if(MINGW)
   # The resource script is UTF-8.
   target_compile_options(quilmoro PRIVATE $<$<COMPILE_LANGUAGE:RC>:-c65001>)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/win32/version.h"
 #include "tests/gui/driver.h"
 #include "tests/gui/table_fixtures.h"
 
@@ -227,6 +228,10 @@ TEST_F(ErrorOnTheFirstTable, QuitEndsTheProgramWithCodeOne) {
   PressKey(error_, VK_RETURN);
   EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
   EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "chequera.dbf"}));
+  // The version set in CMake reaches the log through the version information.
+  const auto log = program_.ReadFile("Error.log");
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("         Version: " QM_VERSION_TEXT "\r\n"), std::string::npos) << *log;
 }
 
 TEST_F(ErrorOnTheFirstTable, IgnoreLetsTheCommandFinish) {

@@ -1,5 +1,5 @@
-// What the program file carries besides code: its one icon, the manifest for
-// version 6 of the common controls, and its version information.
+// What the program file carries besides code: its one icon (up to 256 pixels), the
+// manifest, and its version information, the version being the one CMake sets.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/win32/version.h"
 #include "tests/gui/driver.h"
 
 namespace {
@@ -51,7 +52,21 @@ class ProgramResources : public ::testing::Test {
 
 TEST_F(ProgramResources, OneIconGroupWithSeveralSizes) {
   EXPECT_EQ(Names(MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */), std::vector<std::string>{"#1"});
-  EXPECT_GE(Names(MAKEINTRESOURCEA(3) /* RT_ICON */).size(), 3u);
+  EXPECT_GE(Names(MAKEINTRESOURCEA(3) /* RT_ICON */).size(), 4u);
+}
+
+// Explorer's large views and the taskbar at high scale use the 256-pixel image.
+TEST_F(ProgramResources, IconGroupHasA256PixelImage) {
+  const std::string group = Bytes(MAKEINTRESOURCEA(14), MAKEINTRESOURCEA(1));
+  ASSERT_GE(group.size(), 6u);
+  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+  ASSERT_EQ(group.size(), 6u + 14u * count);
+  bool found = false;
+  for (unsigned i = 0; i < count; ++i) {
+    // GRPICONDIRENTRY: width and height 0 stand for 256.
+    if (group[6 + 14 * i] == 0 && group[7 + 14 * i] == 0) found = true;
+  }
+  EXPECT_TRUE(found);
 }
 
 // As the program's windows load it: the large and the small size, each found.
@@ -81,7 +96,22 @@ TEST_F(ProgramResources, ManifestAsksForCommonControlsSix) {
       << manifest;
 }
 
-TEST_F(ProgramResources, VersionInformationIsOneZeroZeroZero) {
+TEST_F(ProgramResources, ManifestStatesOsLevelAndDpi) {
+  const std::string manifest = Bytes(MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1));
+  for (const char* entry : {
+           "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",  // Vista
+           "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",  // 7
+           "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",  // 8
+           "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // 8.1
+           "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // 10, 11
+           "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+           ">false</dpiAware>", ">unaware</dpiAwareness>", ">false</gdiScaling>",
+           "name=\"Quilmoro\" version=\"" QM_VERSION_TEXT "\""}) {
+    EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
+  }
+}
+
+TEST_F(ProgramResources, VersionInformationIsTheProjectVersion) {
   std::string block = Bytes(MAKEINTRESOURCEA(16) /* RT_VERSION */, MAKEINTRESOURCEA(1));
   ASSERT_FALSE(block.empty());
   for (const char* key : {"\\StringFileInfo\\040904B0\\FileVersion",
@@ -89,13 +119,13 @@ TEST_F(ProgramResources, VersionInformationIsOneZeroZeroZero) {
     char* value = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), key, reinterpret_cast<void**>(&value), &length)) << key;
-    EXPECT_EQ(std::string(value), "1.0.0.0") << key;
+    EXPECT_EQ(std::string(value), QM_VERSION_TEXT) << key;
   }
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD{QM_VERSION_MAJOR} << 16 | QM_VERSION_MINOR);
+  EXPECT_EQ(fixed->dwFileVersionLS, DWORD{QM_VERSION_PATCH} << 16);
 }
 
 }  // namespace

@@ -102,7 +102,12 @@ TEST_F(HandlerTest, EveryRetryRewritesTheLogWithTheLatestFailure) {
   const ErrorPtr e = ErrorNew();
   FillCreateFailure(e, 5);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (attempt > 0) e->FileName(Value("C:\\data\\try" + std::to_string(attempt) + ".dbf"));
+    if (attempt > 0) {
+      std::string name = "C:\\data\\try";
+      name += std::to_string(attempt);
+      name += ".dbf";
+      e->FileName(Value(name));
+    }
     e->OsCode(Value(osCodes[attempt]));
     EXPECT_EQ(e->Tries(), attempt);
     EXPECT_EQ(LaunchError(e), ErrorAnswer::Retry);
@@ -110,8 +115,10 @@ TEST_F(HandlerTest, EveryRetryRewritesTheLogWithTheLatestFailure) {
   EXPECT_EQ(e->Tries(), 3);
   ASSERT_EQ(ui_.logsSeen.size(), 3u);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    EXPECT_NE(ui_.logsSeen[attempt].find("  Dos Error Code: " + std::to_string(osCodes[attempt]) +
-                                         "\r\n"),
+    std::string line = "  Dos Error Code: ";
+    line += std::to_string(osCodes[attempt]);
+    line += "\r\n";
+    EXPECT_NE(ui_.logsSeen[attempt].find(line),
               std::string::npos)
         << attempt;
   }

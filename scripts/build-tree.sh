@@ -1,0 +1,16 @@
+# Sourced by the scripts that configure build trees.
+
+# qm_fresh_tree <tree folder>: a tree configured for another folder (the checkout was
+# copied or moved) is removed, so that CMake configures it anew instead of stopping
+# with "CMakeCache.txt directory is different".
+qm_fresh_tree() {
+  local tree="$1" cache="$1/CMakeCache.txt" home dir repo
+  [ -f "$cache" ] || return 0
+  repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
+  home="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")"
+  dir="$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")"
+  if [ "$(realpath -m "$home")" != "$repo" ] || [ "$(realpath -m "$dir")" != "$(realpath -m "$tree")" ]; then
+    echo "${tree#"$repo"/} was configured for $home (a copied or moved checkout): configuring it anew"
+    rm -rf "$tree"
+  fi
+}
