@@ -142,7 +142,9 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
       EXPECT_EQ(written.size(), n == 2 ? full.size() / 2 : full.size());
       // A failed close is the layer's last word on that handle; anything
       // else must have been closed.
-      if (operations[n - 1] != "close") EXPECT_EQ(failing.OpenCount(), 0u);
+      if (operations[n - 1] != "close") {
+        EXPECT_EQ(failing.OpenCount(), 0u);
+      }
     }
     EXPECT_EQ(faulty.log.front(), "open Error.log");
   }

@@ -188,7 +188,9 @@ TEST_P(MemoRoadFaults, EveryOperationFailedInTurn) {
       }
       // A write error accepts no answer but Break.
       EXPECT_EQ(Interrupted(), checkedWrite || (opening && answer == Answer::Break));
-      if (!StartsWith(op, "close")) EXPECT_EQ(disk.OpenCount(), 0u);
+      if (!StartsWith(op, "close")) {
+        EXPECT_EQ(disk.OpenCount(), 0u);
+      }
       if (created) {
         EXPECT_EQ(disk.files, complete);
       } else {
