@@ -112,15 +112,18 @@ TEST_P(EveryLanguage, BannersBeginAndEndWithOneBlank) {
   }
 }
 
-TEST_P(EveryLanguage, TranslatedRatherThanCopied) {
-  if (GetParam().language == 9) GTEST_SKIP();
-  for (unsigned id = 32807; id <= test::kLastId; ++id) {
-    EXPECT_NE(RawText(GetParam().language, id), RawText(9, id)) << id;
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, ::testing::ValuesIn(test::kCaptions),
                          [](const auto& info) { return std::to_string(info.param.language); });
+
+// Every table but English's has its own log texts.
+TEST(StoredTables, TranslatedRatherThanCopied) {
+  for (const test::Captions& c : test::kCaptions) {
+    if (c.language == 9) continue;
+    for (unsigned id = 32807; id <= test::kLastId; ++id) {
+      EXPECT_NE(RawText(c.language, id), RawText(9, id)) << c.language << ": " << id;
+    }
+  }
+}
 
 TEST(StoredTables, EveryLanguageAsTheFixtures) {
   for (const test::LanguageTexts& table : test::kLanguageTexts) {
