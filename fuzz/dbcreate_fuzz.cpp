@@ -163,6 +163,7 @@ class Run {
     const List structure = Structure(in);
     // The last choice of each is the unusual one: an input that runs out takes the usual.
     const Value fileName = in.Int(0, 31) == 31 ? in.AnyValue(0) : Value(given);
+    if (fileName.IsText() && !Confined(fileName.Text())) return;
     const Value entries = in.Int(0, 31) == 31 ? in.AnyValue(1) : Value(structure);
     const Value driver = in.Int(0, 3) == 3 ? Value(in.Int(0, 3) == 3 ? in.Text() : in.Pick(kDrivers)) : Value();
     const Value keepOpen = in.Int(0, 3) == 3 ? Value(in.Bool()) : Value();
@@ -245,6 +246,10 @@ class Run {
   void Finish(const Value& result, const std::vector<test::Seen>& seen, const List& structure,
               const Value& fileName, const Value& entries, test::MemoryFiles& memory,
               const std::set<std::string>& before, const test::FaultFiles& files, int failAt) {
+    if (std::getenv("QM_FUZZ_SHOW")) {
+      for (const std::string& op : files.log) std::fprintf(stderr, "  %s\n", op.c_str());
+      for (const test::Seen& e : seen) std::fprintf(stderr, "  record %d/%d\n", e.genCode, e.subCode);
+    }
     const bool removalFailed =
         failAt > 0 && failAt <= static_cast<int>(files.log.size()) && files.log[failAt - 1].rfind("remove ", 0) == 0;
     Check(result, seen, structure, fileName, entries, memory, before, removalFailed);
@@ -281,7 +286,11 @@ class Run {
   static bool Confined(const std::string& given) {
 #ifdef QM_FUZZ_DISK
     const ProcessSettings& s = Settings();
-    return given.find("..") == std::string::npos && given.find('/') != 0 &&
+    // Either separator may start a name (the table layer turns '\\' into '/'),
+    // and leading blanks may be trimmed before it.
+    const std::size_t first = given.find_first_not_of(" \t\r\n");
+    const bool rooted = first != std::string::npos && (given[first] == '/' || given[first] == '\\');
+    return given.find("..") == std::string::npos && !rooted &&
            s.Default.find_first_of("/.") == std::string::npos &&
            s.Path.find_first_of("/.") == std::string::npos;
 #else

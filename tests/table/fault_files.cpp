@@ -47,8 +47,14 @@ bool FaultFiles::Flush(FileHandle file, std::uint32_t& osCode) {
   return inner_.Flush(file, osCode);
 }
 
+// A failed close still gives the handle back, as CloseHandle and close(2) do:
+// the file is no longer held, so it can be removed afterwards.
 bool FaultFiles::Close(FileHandle file, std::uint32_t& osCode) {
-  if (Fails("close", osCode)) return false;
+  if (Fails("close", osCode)) {
+    std::uint32_t ignored = 0;
+    inner_.Close(file, ignored);
+    return false;
+  }
   return inner_.Close(file, osCode);
 }
 

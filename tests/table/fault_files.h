@@ -14,7 +14,8 @@ class FaultFiles : public FileLayer {
   explicit FaultFiles(FileLayer& inner) : inner_(inner) {}
 
   // The operation numbered `n` (from 1; 0: none) fails with `osCode`. A
-  // failing write still writes the first half of its bytes.
+  // failing write still writes the first half of its bytes; a failing close
+  // still releases the handle.
   void FailAt(int n, std::uint32_t osCode = 112) {
     failAt_ = n;
     failCode_ = osCode;
