@@ -16,6 +16,7 @@
 #include "ground/process_state.h"
 #include "handler_fixture.h"
 #include "platform/files.h"
+#include "tests/table/fault_files.h"
 
 namespace qm {
 namespace {
@@ -159,52 +160,9 @@ TEST_F(FatalTest, TheMessageIsCutAt1023Characters) {
   EXPECT_EQ(Log(), longText);
 }
 
-// The platform's files, but the operation numbered `failAt` (1 open, 2 write,
-// 3 close) fails as a full disk would.
-class FailingFiles : public FileLayer {
- public:
-  explicit FailingFiles(int failAt) : failAt_(failAt) {}
-  bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
-    return !Fails(osCode) && inner_.CreateExclusive(name, file, osCode);
-  }
-  std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
-                      std::uint32_t& osCode) override {
-    return Fails(osCode) ? 0 : inner_.WriteAt(file, offset, data, size, osCode);
-  }
-  bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) override {
-    return !Fails(osCode) && inner_.Truncate(file, size, osCode);
-  }
-  bool Flush(FileHandle file, std::uint32_t& osCode) override {
-    return !Fails(osCode) && inner_.Flush(file, osCode);
-  }
-  bool Close(FileHandle file, std::uint32_t& osCode) override {
-    // The handle is released all the same, as a failed close does.
-    const bool failed = Fails(osCode);
-    return inner_.Close(file, osCode) && !failed;
-  }
-  bool Remove(const std::string& name, std::uint32_t& osCode) override {
-    return !Fails(osCode) && inner_.Remove(name, osCode);
-  }
-  bool Exists(const std::string& name) override { return inner_.Exists(name); }
-  bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
-                  std::uint32_t& osCode) override {
-    return !Fails(osCode) && inner_.OpenAppend(name, file, end, osCode);
-  }
-
- private:
-  bool Fails(std::uint32_t& osCode) {
-    if (++count_ != failAt_) return false;
-    osCode = 112;
-    return true;
-  }
-  FileLayer& inner_ = PlatformFiles();
-  int failAt_;
-  int count_ = 0;
-};
-
 // "error.log" goes through the file layer in use: whichever of its operations
-// fails, the message and the exit code stay, and the log is the earlier one or
-// the earlier one with the whole text added.
+// fails, the message and the exit code stay, and the log is the earlier one
+// with the text, or as much of it as was written, added.
 TEST_F(FatalTest, AFailingLogStepLosesOnlyTheLogLine) {
   struct Case {
     int failAt;
@@ -213,7 +171,7 @@ TEST_F(FatalTest, AFailingLogStepLosesOnlyTheLogLine) {
   const Case cases[] = {
       {0, "earlier\nTable a.dbf gone"},
       {1, "earlier\n"},
-      {2, "earlier\n"},
+      {2, "earlier\nTable a."},  // a failing write writes the first half
       {3, "earlier\nTable a.dbf gone"},
   };
   for (const Case& c : cases) {
@@ -221,7 +179,8 @@ TEST_F(FatalTest, AFailingLogStepLosesOnlyTheLogLine) {
     std::ofstream(dir_ / "error.log", std::ios::binary | std::ios::trunc) << "earlier\n";
     EXPECT_EXIT(
         {
-          FailingFiles files(c.failAt);
+          test::FaultFiles files(PlatformFiles());
+          files.FailAt(c.failAt);
           SetFiles(&files);
           FatalError(9100, "Table %s gone", "a.dbf");
         },
