@@ -4,7 +4,7 @@
 
 #include "table/driver.h"
 #include "table/registry.h"
-#include "table/slot_table.h"
+#include "table/slot_management.h"
 #include "table/slots.h"
 #include "table/table_errors.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "table/dbf_layout.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/table_errors.h"
 
 namespace qm {

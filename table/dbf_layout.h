@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "table/field.h"
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
 

@@ -9,7 +9,7 @@
 #include "ground/launch.h"
 #include "ground/value.h"
 #include "table/open_table.h"
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 #include "table/create_file.h"
 #include "table/dbf_driver.h"
 #include "table/file_name.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/table_errors.h"
 
 namespace qm {

@@ -9,7 +9,7 @@
 #include "ground/value.h"
 #include "table/field.h"
 #include "ground/file_layer.h"
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 
 #include "ground/callchain.h"
 #include "handler_fixture.h"
-#include "tests/ground/record_check.h"
+#include "tests/support/record_check.h"
 
 namespace qm {
 namespace {

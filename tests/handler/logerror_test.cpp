@@ -11,8 +11,8 @@
 #include "table/dbcreate.h"
 #include "ground/file_layer.h"
 #include "table/slots.h"
-#include "tests/table/fault_files.h"
-#include "tests/table/memory_files.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/memory_files.h"
 
 namespace qm {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "table/slot_table.h"
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "table/slot_management.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

@@ -1,4 +1,4 @@
-#include "tests/table/memory_files.h"
+#include "tests/support/memory_files.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tests/table/fault_files.h"
+#include "tests/support/fault_files.h"
 
 namespace qm::test {
 
