@@ -10,10 +10,6 @@
 
 namespace qm {
 
-namespace {
-constexpr std::size_t kMaxDriverName = 32;
-}
-
 bool CreateTable(const Value& fileName, const std::string& driverName, std::uint16_t slot,
                  const std::string& alias, std::optional<bool> keepOpen,
                  const std::string& codePage, std::uint32_t connection, const List& structure,

@@ -7,10 +7,6 @@
 
 namespace qm {
 
-namespace {
-constexpr std::size_t kMaxDriverName = 32;
-}
-
 TableDriver::TableDriver(std::string name, std::string parent)
     : name_(std::move(name)), parent_(std::move(parent)) {}
 
@@ -78,14 +74,13 @@ void TableDriver::ReleaseSlot(OpenTable& table) {
 
 bool TableDriver::DriverName(std::string&) const { return false; }
 
-ErrorAnswer TableDriver::RaiseError(OpenTable& table, const ErrorPtr& record) {
+ErrorAnswer TableDriver::RaiseError(OpenTable&, const ErrorPtr& record) {
   std::string name;
   if (!DriverName(name) || name.empty()) {
     name = "???DRIVER";
   }
   record->Severity(Value(std::uint16_t{kSeverityError}));
   record->SubSystem(Value(name.substr(0, kMaxDriverName)));
-  (void)table;
   return LaunchError(record);
 }
 

@@ -13,6 +13,10 @@
 
 namespace qm {
 
+// The longest driver name: the registry refuses a longer one, a name asked
+// for is cut to it, and so is the subsystem name of a record.
+constexpr std::size_t kMaxDriverName = 32;
+
 class TableDriver {
  public:
   TableDriver(std::string name, std::string parent);
