@@ -49,6 +49,7 @@ constexpr std::uint32_t kWriteFaultCode = 29;
 constexpr std::uint32_t kSharingViolationCode = 32;
 constexpr std::uint32_t kInvalidParameterCode = 87;
 constexpr std::uint32_t kDiskFullCode = 112;
+
 // A name the system would read only up to a NUL byte: every layer refuses it
 // with this code (ERROR_INVALID_NAME).
 constexpr std::uint32_t kInvalidNameCode = 123;
