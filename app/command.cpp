@@ -61,6 +61,9 @@ Value Campos(std::span<const Field> fields) {
 
 void CreateChequeTables(const std::function<void(const std::string&)>& setStatus,
                         const std::function<void()>& processMessages) {
+  // The command is the body of the main form's TForm1::Button1Click, which
+  // "Crear archivos" calls (app/win32/form1.cpp): the call chain names it so,
+  // CLASS:METHOD in upper case, with this file's lines.
   QM_PROC("TFORM1:BUTTON1CLICK");
   auto status = [&](const char* text) {
     if (setStatus) setStatus(text);

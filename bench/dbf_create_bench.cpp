@@ -11,7 +11,7 @@
 
 #include "bench/structures.h"
 #include "table/dbcreate.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 
 namespace qm::bench {
 

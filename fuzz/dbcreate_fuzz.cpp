@@ -24,11 +24,11 @@
 #include "ground/file_layer.h"
 #include "platform/files.h"
 #include "table/registry.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/slots.h"
-#include "tests/table/error_script.h"
-#include "tests/table/fault_files.h"
-#include "tests/table/memory_files.h"
+#include "tests/support/error_script.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/memory_files.h"
 
 namespace qm::fuzz {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "table/file_name.h"
-#include "tests/table/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace qm::fuzz {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ground/value.h"
-#include "tests/table/error_script.h"
-#include "tests/table/memory_files.h"
+#include "tests/support/error_script.h"
+#include "tests/support/memory_files.h"
 
 namespace qm::fuzz {
 

@@ -6,6 +6,7 @@
 
 #include "ground/callchain.h"
 #include "ground/file_layer.h"
+#include "ground/log_names.h"
 
 namespace qm {
 
@@ -51,7 +52,7 @@ void AppendToLog(const std::string& text) {
   FileHandle log = kNoFile;
   std::uint64_t end = 0;
   std::uint32_t osCode = 0;
-  if (!files.OpenAppend("error.log", log, end, osCode)) return;
+  if (!files.OpenAppend(kFatalLogName, log, end, osCode)) return;
   files.WriteAt(log, end, text.data(), text.size(), osCode);
   files.Close(log, osCode);
 }

@@ -29,6 +29,14 @@ class NoFiles final : public FileLayer {
     file = kNoFile;
     return Refuse(osCode);
   }
+  bool OpenRead(const std::string&, FileHandle& file, std::uint32_t& osCode) override {
+    file = kNoFile;
+    return Refuse(osCode);
+  }
+  std::size_t ReadAt(FileHandle, std::uint64_t, void*, std::size_t, std::uint32_t& osCode) override {
+    Refuse(osCode);
+    return 0;
+  }
 
  private:
   static bool Refuse(std::uint32_t& osCode) {

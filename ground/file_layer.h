@@ -13,8 +13,8 @@ using FileHandle = std::intptr_t;
 constexpr FileHandle kNoFile = -1;
 
 // Failures answer false (or fewer bytes) and put the Windows error code of the
-// failure into `osCode` (3 path not found, 5 access denied, 32 sharing
-// violation, 112 disk full, ...), also on platforms that are not Windows.
+// failure into `osCode` (the k...Code values below, and others), also on
+// platforms that are not Windows.
 class FileLayer {
  public:
   virtual ~FileLayer() = default;
@@ -33,7 +33,22 @@ class FileLayer {
   // readers and writers as a log is; `end` is where its content ends.
   virtual bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
                           std::uint32_t& osCode) = 0;
+  // Opens an existing `name` to read it, shared with other readers and writers.
+  virtual bool OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) = 0;
+  // Answers the number of bytes read at `offset`: fewer than `size` at the end
+  // of the file (osCode 0) or on a failure.
+  virtual std::size_t ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                             std::uint32_t& osCode) = 0;
 };
+
+// Windows error codes the file layers answer on every platform.
+constexpr std::uint32_t kFileNotFoundCode = 2;
+constexpr std::uint32_t kPathNotFoundCode = 3;
+constexpr std::uint32_t kAccessDeniedCode = 5;
+constexpr std::uint32_t kWriteFaultCode = 29;
+constexpr std::uint32_t kSharingViolationCode = 32;
+constexpr std::uint32_t kInvalidParameterCode = 87;
+constexpr std::uint32_t kDiskFullCode = 112;
 
 // A name the system would read only up to a NUL byte: every layer refuses it
 // with this code (ERROR_INVALID_NAME).

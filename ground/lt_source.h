@@ -1,5 +1,5 @@
-// Where LT's texts come from: the platform's string tables (lt_win32.cpp,
-// lt_posix.cpp), and the lookup with its fallback to English (lt.cpp).
+// Where LT's texts come from: the platform's string tables (win32/lt.cpp,
+// posix/lt.cpp), and the lookup with its fallback to English (lt.cpp).
 #pragma once
 
 #include <string>

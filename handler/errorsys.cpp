@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ground/callchain.h"
+#include "ground/file_layer.h"
 #include "handler/errorsys_parts.h"
 #include "ground/launch.h"
 #include "ground/lt.h"
@@ -12,8 +13,6 @@
 namespace qm {
 
 namespace {
-
-constexpr std::uint16_t kSharingViolation = 32;  // the operating system's code
 
 HandlerUi ui;
 
@@ -64,7 +63,7 @@ Value XSERROR(const ErrorPtr& e) {
   if (!e) return Value(false);
 
   if (e->GenCode() == kZeroDivisor) return Value(0);
-  if (e->GenCode() == kOpenError && e->OsCode() == kSharingViolation && e->CanDefault()) {
+  if (e->GenCode() == kOpenError && e->OsCode() == kSharingViolationCode && e->CanDefault()) {
     NETERR(true);
     return Value(false);
   }

@@ -47,4 +47,8 @@ std::string ErrorLogText(const ErrorPtr& e, const LogInputs& in);
 // layer in use and writes `bytes`; false when a step fails (what was written stays).
 bool WriteNewFile(const std::string& name, const std::string& bytes);
 
+// The whole of `name` through the file layer in use; empty when it cannot be
+// opened, and what was read before a read failed.
+std::string ReadWholeFile(const std::string& name);
+
 }  // namespace qm

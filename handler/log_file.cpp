@@ -1,10 +1,12 @@
+// The log on disk, written and read back through the file layer in use, so a
+// test can fail any step and the platforms share one way to it.
 #include "handler/errorsys_parts.h"
 #include "ground/file_layer.h"
 
 namespace qm {
 
-// Through the file layer in use, so a test can fail any of its steps: replaced,
-// exclusive, on every platform. What was written stays when a later step fails.
+// Replaced, exclusive, on every platform. What was written stays when a later
+// step fails.
 bool WriteNewFile(const std::string& name, const std::string& bytes) {
   FileLayer& files = Files();
   FileHandle file = kNoFile;
@@ -13,6 +15,24 @@ bool WriteNewFile(const std::string& name, const std::string& bytes) {
   const bool written = files.WriteAt(file, 0, bytes.data(), bytes.size(), osCode) == bytes.size();
   const bool closed = files.Close(file, osCode);
   return written && closed;
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  FileLayer& files = Files();
+  FileHandle file = kNoFile;
+  std::uint32_t osCode = 0;
+  std::string bytes;
+  if (!files.OpenRead(name, file, osCode)) return bytes;
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + kChunk);
+    const std::size_t read = files.ReadAt(file, had, bytes.data() + had, kChunk, osCode);
+    bytes.resize(had + read);
+    if (read < kChunk) break;  // the end, or a failure
+  }
+  files.Close(file, osCode);
+  return bytes;
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include "handler/errorsys.h"
 #include "handler/errorsys_parts.h"
 #include "ground/launch.h"
+#include "ground/log_names.h"
 #include "ground/lt.h"
 #include "ground/text_ids.h"
 #include "ground/process_state.h"
@@ -107,7 +108,7 @@ bool LOGERROR(const ErrorPtr& e) {
     // An error raised meanwhile went to the guard, which ends the program: stop here.
     if (Interrupted()) return false;
     QM_LINE();
-    WriteNewFile("Error.log", text);
+    WriteNewFile(kErrorLogName, text);
   }
   ERRORLEVEL(1);
   return false;

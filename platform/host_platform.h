@@ -1,4 +1,5 @@
-// What each platform answers for the log header (host_win32.cpp, host_posix.cpp).
+// What each platform answers for the log header (win32/host.cpp, posix/host.cpp);
+// host.cpp puts it together.
 #pragma once
 
 #include <cstdint>

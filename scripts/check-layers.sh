@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include graph of the product code: a layer includes only from
-# itself and the layers below it, and <windows.h> appears only in kit/ and in
-# win32/ folders. Exits 1 and names each offending line otherwise.
+# itself and the layers below it, <windows.h> appears only in kit/ and in
+# win32/ folders, and stream and locale headers only in posix/ folders. Exits 1
+# and names each offending line otherwise.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -37,6 +38,15 @@ while IFS=: read -r file line _; do
     bad=1 ;;
   esac
 done < <(git grep -n -i -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+<windows\.h>' -- "${layers[@]/%//}")
+
+# Streams and locales only where Windows never builds: on Windows they bring the C++
+# locale machinery into the program, about 0.7 MiB more at start-up (docs/benchmarks.md).
+while IFS=: read -r file line _; do
+  case "$file" in */posix/*) ;; *)
+    echo "$file:$line: a stream or locale header outside posix/ folders (the file layer reads and writes files)"
+    bad=1 ;;
+  esac
+done < <(git grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+<(fstream|sstream|iostream|istream|ostream|iomanip|locale|regex)>' -- "${layers[@]/%//}")
 
 # Each layer's library links only to layers below it.
 lib_layer() {

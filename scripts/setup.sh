@@ -15,7 +15,8 @@ packages=(
   locales imagemagick x11-utils python3
   clang libclang-rt-14-dev llvm-14  # fuzz targets and their coverage
 )
-locales=(en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
+# The locales the texts are tested in: the first column of tests/languages.txt.
+mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$(dirname "${BASH_SOURCE[0]}")/../tests/languages.txt")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"

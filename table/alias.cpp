@@ -4,7 +4,7 @@
 
 #include "ground/launch.h"
 #include "table/table_errors.h"
-#include "table/slot_table.h"
+#include "table/slot_management.h"
 
 namespace qm {
 

@@ -4,15 +4,11 @@
 
 #include "table/driver.h"
 #include "table/registry.h"
-#include "table/slot_table.h"
+#include "table/slot_management.h"
 #include "table/slots.h"
 #include "table/table_errors.h"
 
 namespace qm {
-
-namespace {
-constexpr std::size_t kMaxDriverName = 32;
-}
 
 bool CreateTable(const Value& fileName, const std::string& driverName, std::uint16_t slot,
                  const std::string& alias, std::optional<bool> keepOpen,

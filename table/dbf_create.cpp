@@ -7,7 +7,7 @@
 #include "table/dbf_driver.h"
 #include "table/dbf_layout.h"
 #include "table/file_name.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/table_errors.h"
 
 namespace qm {

@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "table/dbf_layout.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/table_errors.h"
 
 namespace qm {
@@ -71,10 +71,7 @@ bool DbfDriver::DriverInfo(DriverSetting what, Value& io, std::uint32_t) {
           [](const Value& v) { return v.Text().substr(0, kMaxExtension); }, Value(s.extension));
       return true;
     case DriverSetting::TableVariant:
-      Exchange(
-          s.variant, io,
-          inRange(1, 3), number,
-          Value(s.variant));
+      Exchange(s.variant, io, inRange(kStandardVariant, kLevel7Variant), number, Value(s.variant));
       return true;
     case DriverSetting::LockScheme: {
       const int current = s.lockScheme != 0 ? s.lockScheme : Settings().DBFLockScheme;
@@ -116,7 +113,7 @@ bool DbfDriver::TableInfo(OpenTable& table, TableSetting what, Value& io) {
       io = Value();
       return DriverInfo(DriverSetting::TableExtension, io, 0);
     case TableSetting::TableVariant:
-      if (f.variant != 0) {
+      if (f.variant != kNoVariant) {
         io = Value(f.variant);
         return true;
       }

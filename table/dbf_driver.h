@@ -1,6 +1,15 @@
 // The DBF family of drivers: "DBF" writes the data file; "DBFFPT" adds memo
 // files; "DBFBLOB" is "DBFFPT" for memo files without a data file; "DBFNTX"
 // (the default) is "DBFFPT" with DBT memos and an index state.
+//
+// Where each operation is defined:
+//   dbf_driver.cpp  DbfDriver: its settings (DriverInfo, TableInfo), the slot's
+//                   state, SetFieldCount, WriteTableHeader, CloseTable
+//   dbf_create.cpp  DbfDriver::CreateDataFile and Discard: the new data file
+//   memo_file.cpp   DbfFptDriver::CreateMemoFile and the memo file's layout
+//   dbf_family.cpp  the constructors of DbfFptDriver, DbfBlobDriver and
+//                   DbfNtxDriver, and DbfNtxDriver's own operations
+// The bytes of header and descriptors are dbf_layout.cpp's.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +36,7 @@ class DbfDriver : public TableDriver {
  protected:
   struct DriverSettings {
     std::string extension = ".dbf";
-    int variant = 1;
+    int variant = kStandardVariant;
     int lockScheme = 0;  // 0: the process setting
     MemoType memoType = MemoType::None;
     bool rawBlob = false;

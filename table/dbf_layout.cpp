@@ -56,12 +56,12 @@ bool Describe(FieldDef& f, int variant, MemoType memoType, std::uint8_t* d, DbfD
     case FieldKind::Float: decimalsByte = static_cast<std::uint8_t>(f.decimals); break;
     case FieldKind::Integer:
     case FieldKind::Currency:
-      if (variant == 2 && f.length == 8 && f.decimals == 4) letter = 'Y';
+      if (variant == kVisualVariant && f.length == 8 && f.decimals == 4) letter = 'Y';
       decimalsByte = static_cast<std::uint8_t>(f.decimals);
       break;
     case FieldKind::Double:
     case FieldKind::CurrencyDouble:
-      if (variant == 3) letter = 'O';
+      if (variant == kLevel7Variant) letter = 'O';
       decimalsByte = static_cast<std::uint8_t>(f.decimals);
       break;
     case FieldKind::DateTime:
@@ -96,6 +96,7 @@ bool Describe(FieldDef& f, int variant, MemoType memoType, std::uint8_t* d, DbfD
     case FieldKind::Logical:
     case FieldKind::Date:
     case FieldKind::BinaryMemo: break;
+    case FieldKind::Count: return false;  // not a kind; KindFacts has refused it already
   }
   if (facts->memo) out.hasMemo = true;
   std::copy_n(f.name.begin(), std::min(f.name.size(), kNameBytes), d);
@@ -113,7 +114,7 @@ bool Describe(FieldDef& f, int variant, MemoType memoType, std::uint8_t* d, DbfD
 
 bool BuildDescriptors(std::vector<FieldDef>& fields, int variant, MemoType memoType,
                       DbfDescriptors& out) {
-  const std::size_t terminator = variant == 2 ? 1 : 2;
+  const std::size_t terminator = variant == kVisualVariant ? 1 : 2;
   const std::size_t area = kDescriptorSize * fields.size() + terminator;
   out = DbfDescriptors{};
   out.block.assign(area + 1, 0);
@@ -127,7 +128,7 @@ bool BuildDescriptors(std::vector<FieldDef>& fields, int variant, MemoType memoT
     if (!Describe(f, variant, memoType, d, out)) return false;
     f.offset = static_cast<std::uint16_t>(out.recordLength);
     out.offsets.push_back(f.offset);
-    if (variant == 2) {
+    if (variant == kVisualVariant) {
       Put16(d + 12, f.offset);
       f.nullBit = (f.flags & kFieldNullable) ? nullBit++ : -1;
     }
@@ -141,9 +142,9 @@ bool BuildDescriptors(std::vector<FieldDef>& fields, int variant, MemoType memoT
 std::array<std::uint8_t, 32> HeaderImage(const DbfHeaderFacts& h) {
   std::array<std::uint8_t, 32> b{};
   std::uint8_t version = 0x03;
-  if (h.variant == 2) {
+  if (h.variant == kVisualVariant) {
     version = h.hasAutoIncrement ? 0x31 : 0x30;
-  } else if (h.variant == 3 && h.hasMemo) {
+  } else if (h.variant == kLevel7Variant && h.hasMemo) {
     version = 0x8B;
   } else if (h.hasMemo) {
     switch (h.memoType) {
@@ -162,7 +163,7 @@ std::array<std::uint8_t, 32> HeaderImage(const DbfHeaderFacts& h) {
   Put16(&b[8], h.headerLength);
   Put16(&b[10], h.recordLength);
   b[28] = h.productionIndex ? 1 : 0;
-  if (h.variant == 2) {
+  if (h.variant == kVisualVariant) {
     if (h.hasMemo && h.memoType == MemoType::FPT) b[28] |= 2;
     b[29] = CodePageMark(h.codePage);
   }

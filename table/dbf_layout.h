@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "table/field.h"
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
-
-constexpr int kStandardVariant = 1;
 
 // Descriptors as written after the header, with what they imply for the table.
 struct DbfDescriptors {
@@ -45,7 +43,7 @@ struct DbfHeaderFacts {
 
 std::array<std::uint8_t, 32> HeaderImage(const DbfHeaderFacts& facts);
 
-// Code pages a table may record, and the mark the second variant writes.
+// Code pages a table may record, and the mark kVisualVariant writes.
 bool KnownCodePage(const std::string& name);
 std::uint8_t CodePageMark(const std::string& name);
 

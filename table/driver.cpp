@@ -2,16 +2,48 @@
 
 #include <utility>
 
+#include "table/field_rules.h"
 #include "table/table_errors.h"
 
 namespace qm {
 
-namespace {
-constexpr std::size_t kMaxDriverName = 32;
-}
-
 TableDriver::TableDriver(std::string name, std::string parent)
     : name_(std::move(name)), parent_(std::move(parent)) {}
+
+bool TableDriver::SetFieldCount(OpenTable& table, std::size_t count) {
+  if (table.capacitySet) return false;  // fields are defined once per table
+  table.capacitySet = true;
+  table.capacity = count;
+  table.fields.clear();
+  table.fields.reserve(count);
+  return true;
+}
+
+bool TableDriver::DefineFields(OpenTable& table, const List& structure) {
+  if (!SetFieldCount(table, structure.size())) return false;
+  for (const Value& entry : structure) {
+    FieldDef def;
+    if (!FieldFromEntry(entry.Items(), def)) {
+      RaiseArgumentError(kSubBadArgument);
+      return false;
+    }
+    if (!AppendField(table, std::move(def))) return false;
+  }
+  return true;
+}
+
+bool TableDriver::AppendField(OpenTable& table, FieldDef def) {
+  NormalizeFieldName(def.name);
+  if (def.name.empty() || table.fields.size() >= table.capacity) return false;
+  def.slot = table.slot;
+  def.nullBit = -1;
+  def.lengthBit = -1;
+  if (def.flags & kFieldNullable) def.nullBit = table.nullBits++;
+  if (def.kind == FieldKind::VarChar) def.lengthBit = table.lengthBits++;
+  if (CountsAsHidden(def.flags)) ++table.hiddenCount;
+  table.fields.push_back(std::move(def));
+  return true;
+}
 
 bool TableDriver::CloseTable(OpenTable& table) {
   table.filter.clear();
@@ -42,14 +74,13 @@ void TableDriver::ReleaseSlot(OpenTable& table) {
 
 bool TableDriver::DriverName(std::string&) const { return false; }
 
-ErrorAnswer TableDriver::RaiseError(OpenTable& table, const ErrorPtr& record) {
+ErrorAnswer TableDriver::RaiseError(OpenTable&, const ErrorPtr& record) {
   std::string name;
   if (!DriverName(name) || name.empty()) {
     name = "???DRIVER";
   }
   record->Severity(Value(std::uint16_t{kSeverityError}));
   record->SubSystem(Value(name.substr(0, kMaxDriverName)));
-  (void)table;
   return LaunchError(record);
 }
 

@@ -9,9 +9,13 @@
 #include "ground/launch.h"
 #include "ground/value.h"
 #include "table/open_table.h"
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
+
+// The longest driver name: the registry refuses a longer one, a name asked
+// for is cut to it, and so is the subsystem name of a record.
+constexpr std::size_t kMaxDriverName = 32;
 
 class TableDriver {
  public:

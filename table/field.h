@@ -30,8 +30,9 @@ enum class FieldKind : std::uint8_t {
   OleObject,
   Time,
   BinaryMemo,
+  Count  // not a kind: the number of kinds; new kinds go above it
 };
-constexpr int kFieldKindCount = 23;
+constexpr int kFieldKindCount = static_cast<int>(FieldKind::Count);
 
 // Bits of FieldDef::flags.
 enum FieldFlag : std::uint16_t {

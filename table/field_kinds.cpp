@@ -1,36 +1,47 @@
 #include "table/field_kinds.h"
 
+#include <iterator>
+
 namespace qm {
 
 namespace {
 
-// In FieldKind order.
+// Row i is kind i: KindFacts indexes by kind, and the build stops on a row out
+// of place or a kind without its row.
 constexpr FieldKindFacts kKinds[] = {
-    {'0', LengthRule::AsGiven, 0, false},   // NullFlags
-    {'C', LengthRule::AsGiven, 0, false},   // Character
-    {'L', LengthRule::Fixed, 1, false},     // Logical
-    {'D', LengthRule::Date, 0, false},      // Date
-    {'N', LengthRule::AsGiven, 0, false},   // Numeric
-    {'F', LengthRule::AsGiven, 0, false},   // Float
-    {'I', LengthRule::Integer, 0, false},   // Integer
-    {'B', LengthRule::Fixed, 8, false},     // Double
-    {'T', LengthRule::Time, 0, false},      // DateTime
-    {'@', LengthRule::Fixed, 8, false},     // Timestamp
-    {'=', LengthRule::Fixed, 8, false},     // ModTime
-    {'^', LengthRule::Fixed, 8, false},     // RowVersion
-    {'+', LengthRule::Fixed, 4, false},     // AutoIncrement
-    {'I', LengthRule::Integer, 0, false},   // Currency
-    {'B', LengthRule::Fixed, 8, false},     // CurrencyDouble
-    {'Q', LengthRule::AsGiven, 0, false},   // VarChar
-    {'M', LengthRule::Memo, 0, true},       // Memo
-    {'V', LengthRule::Variant, 0, false},   // Variant
-    {'P', LengthRule::Memo, 0, true},       // Picture
-    {'W', LengthRule::Memo, 0, true},       // Blob
-    {'G', LengthRule::Memo, 0, true},       // OleObject
-    {'T', LengthRule::Time, 0, false},      // Time
-    {'B', LengthRule::Fixed, 10, true},     // BinaryMemo
+    {FieldKind::NullFlags, '0', LengthRule::AsGiven, 0, false},
+    {FieldKind::Character, 'C', LengthRule::AsGiven, 0, false},
+    {FieldKind::Logical, 'L', LengthRule::Fixed, 1, false},
+    {FieldKind::Date, 'D', LengthRule::Date, 0, false},
+    {FieldKind::Numeric, 'N', LengthRule::AsGiven, 0, false},
+    {FieldKind::Float, 'F', LengthRule::AsGiven, 0, false},
+    {FieldKind::Integer, 'I', LengthRule::Integer, 0, false},
+    {FieldKind::Double, 'B', LengthRule::Fixed, 8, false},
+    {FieldKind::DateTime, 'T', LengthRule::Time, 0, false},
+    {FieldKind::Timestamp, '@', LengthRule::Fixed, 8, false},
+    {FieldKind::ModTime, '=', LengthRule::Fixed, 8, false},
+    {FieldKind::RowVersion, '^', LengthRule::Fixed, 8, false},
+    {FieldKind::AutoIncrement, '+', LengthRule::Fixed, 4, false},
+    {FieldKind::Currency, 'I', LengthRule::Integer, 0, false},
+    {FieldKind::CurrencyDouble, 'B', LengthRule::Fixed, 8, false},
+    {FieldKind::VarChar, 'Q', LengthRule::AsGiven, 0, false},
+    {FieldKind::Memo, 'M', LengthRule::Memo, 0, true},
+    {FieldKind::Variant, 'V', LengthRule::Variant, 0, false},
+    {FieldKind::Picture, 'P', LengthRule::Memo, 0, true},
+    {FieldKind::Blob, 'W', LengthRule::Memo, 0, true},
+    {FieldKind::OleObject, 'G', LengthRule::Memo, 0, true},
+    {FieldKind::Time, 'T', LengthRule::Time, 0, false},
+    {FieldKind::BinaryMemo, 'B', LengthRule::Fixed, 10, true},
 };
-static_assert(sizeof kKinds / sizeof kKinds[0] == kFieldKindCount, "one line per kind");
+
+constexpr bool EveryRowInItsPlace() {
+  if (std::size(kKinds) != static_cast<std::size_t>(kFieldKindCount)) return false;
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(EveryRowInItsPlace(), "kKinds: one row per FieldKind, in FieldKind order");
 
 }  // namespace
 

@@ -20,13 +20,14 @@ enum class LengthRule : std::uint8_t {
 };
 
 struct FieldKindFacts {
+  FieldKind kind;
   char letter;  // the descriptor's letter in the standard variant
   LengthRule rule;
   std::uint16_t fixed;  // the length of a Fixed kind
   bool memo;            // kept in the memo file
 };
 
-// nullptr for a value outside FieldKind.
+// nullptr for a value outside FieldKind (Count included).
 const FieldKindFacts* KindFacts(FieldKind kind);
 
 // The length a field of `kind` has when `asked` is asked for.

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "table/driver.h"
 #include "table/field_kinds.h"
-#include "table/table_errors.h"
 
 namespace qm {
 
@@ -16,7 +14,15 @@ constexpr std::size_t kMaxFieldName = 63;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Trims, cuts and upper-cases a field name in place, as AppendField keeps it.
+const Value kNil;
+
+// Member `i` of a structure entry, nil when the entry is shorter.
+const Value& Member(const List& entry, std::size_t i) {
+  return i < entry.size() ? entry[i] : kNil;
+}
+
+}  // namespace
+
 void NormalizeFieldName(std::string& name) {
   std::size_t start = 0;
   const std::size_t size = name.size();
@@ -29,15 +35,6 @@ void NormalizeFieldName(std::string& name) {
   for (std::size_t i = start; i < end; ++i) text[i - start] = Upper(text[i]);
   name.resize(end - start);
 }
-
-const Value kNil;
-
-// Member `i` of a structure entry, nil when the entry is shorter.
-const Value& Member(const List& entry, std::size_t i) {
-  return i < entry.size() ? entry[i] : kNil;
-}
-
-}  // namespace
 
 double EntryNumber(const Value& member) {
   if (!member.IsNumber()) return 0;
@@ -91,55 +88,22 @@ bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, F
   return true;
 }
 
-bool TableDriver::SetFieldCount(OpenTable& table, std::size_t count) {
-  if (table.capacitySet) return false;  // fields are defined once per table
-  table.capacitySet = true;
-  table.capacity = count;
-  table.fields.clear();
-  table.fields.reserve(count);
-  return true;
-}
-
-bool TableDriver::DefineFields(OpenTable& table, const List& structure) {
-  if (!SetFieldCount(table, structure.size())) return false;
-  for (const Value& entry : structure) {
-    const List& m = entry.Items();
-    const double length = EntryNumber(Member(m, 2));
-    const double decimals = EntryNumber(Member(m, 3));
-    const std::string& type = Member(m, 1).Text();
-    FieldDef def;
-    def.name = Member(m, 0).Text();
-    const Value& flags = Member(m, 4);
-    if (flags.IsNumber()) {
-      const double f = std::trunc(flags.Number());
-      def.flags = static_cast<std::uint16_t>(
-          static_cast<long long>(std::isfinite(f) && std::fabs(f) < 1e18 ? f : 0) & 0xFFFF);
-    }
-    // Sizes beyond 16 bits would wrap into a different field.
-    const bool fits = length <= 65535 && decimals <= 65535;
-    if (!fits || type.empty() ||
-        !FieldForLetter(Upper(type[0]), static_cast<std::uint16_t>(length),
-                        static_cast<std::uint16_t>(decimals), def.kind, def.length,
-                        def.decimals)) {
-      RaiseArgumentError(kSubBadArgument);
-      return false;
-    }
-    if (!AppendField(table, std::move(def))) return false;
+bool FieldFromEntry(const List& entry, FieldDef& def) {
+  const double length = EntryNumber(Member(entry, 2));
+  const double decimals = EntryNumber(Member(entry, 3));
+  const std::string& type = Member(entry, 1).Text();
+  def.name = Member(entry, 0).Text();
+  const Value& flags = Member(entry, 4);
+  if (flags.IsNumber()) {
+    const double f = std::trunc(flags.Number());
+    def.flags = static_cast<std::uint16_t>(
+        static_cast<long long>(std::isfinite(f) && std::fabs(f) < 1e18 ? f : 0) & 0xFFFF);
   }
-  return true;
-}
-
-bool TableDriver::AppendField(OpenTable& table, FieldDef def) {
-  NormalizeFieldName(def.name);
-  if (def.name.empty() || table.fields.size() >= table.capacity) return false;
-  def.slot = table.slot;
-  def.nullBit = -1;
-  def.lengthBit = -1;
-  if (def.flags & kFieldNullable) def.nullBit = table.nullBits++;
-  if (def.kind == FieldKind::VarChar) def.lengthBit = table.lengthBits++;
-  if (CountsAsHidden(def.flags)) ++table.hiddenCount;
-  table.fields.push_back(std::move(def));
-  return true;
+  // Sizes beyond 16 bits would wrap into a different field.
+  const bool fits = length <= 65535 && decimals <= 65535;
+  return fits && !type.empty() &&
+         FieldForLetter(Upper(type[0]), static_cast<std::uint16_t>(length),
+                        static_cast<std::uint16_t>(decimals), def.kind, def.length, def.decimals);
 }
 
 }  // namespace qm

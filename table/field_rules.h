@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ground/value.h"
 #include "table/field.h"
 
 namespace qm {
+
+// Trims leading blanks and trailing spaces, cuts to 63 characters and upper-cases
+// a field name in place.
+void NormalizeFieldName(std::string& name);
 
 // The number a structure member stands for: its integer part, 0 for a
 // negative value or one that is not a number.
@@ -17,5 +22,10 @@ double EntryNumber(const Value& member);
 // Numeric or Float longer than 255.
 bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, FieldKind& kind,
                     std::uint16_t& outLength, std::uint16_t& outDecimals);
+
+// Name, flags, kind, length and decimals of one structure entry {name, type,
+// length, decimals[, flags]}; false when the entry does not make a field (its
+// sizes beyond 16 bits, no type, a type letter not accepted).
+bool FieldFromEntry(const List& entry, FieldDef& def);
 
 }  // namespace qm

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ground/file_layer.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 
 namespace qm {
 

@@ -1,9 +1,10 @@
 #include "table/memo_file.h"
 
+#include "ground/file_layer.h"
 #include "table/create_file.h"
 #include "table/dbf_driver.h"
 #include "table/file_name.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/table_errors.h"
 
 namespace qm {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t kMemoHeader = 512;
 constexpr std::uint32_t kFptBlock = 64;
 constexpr std::uint32_t kSmtBlock = 32;
-constexpr std::uint32_t kSharingViolation = 32;
 }  // namespace
 
 const char* MemoExtension(MemoType type) {
@@ -58,7 +58,7 @@ bool DbfFptDriver::CreateMemoFile(OpenTable& table, const std::string& dataName)
   // file (on Windows whatever the case of the letters): refused, no retry helps.
   if (SameFileName(FullFileName(prepared, Settings(), Files()), dataName)) {
     RaiseTableError(&table,
-                    NewDriverError(kCreateError, kSubCannotCreate, prepared, kSharingViolation, kCanDefault));
+                    NewDriverError(kCreateError, kSubCannotCreate, prepared, kSharingViolationCode, kCanDefault));
     return false;
   }
   if (!CreateFileRetrying(table, prepared, f.memo, f.memoName)) return false;

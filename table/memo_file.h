@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
 

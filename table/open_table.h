@@ -9,7 +9,7 @@
 #include "ground/value.h"
 #include "table/field.h"
 #include "ground/file_layer.h"
-#include "table/table_settings.h"
+#include "table/driver_settings.h"
 
 namespace qm {
 
@@ -33,7 +33,7 @@ struct DbfFile {
   std::string memoName;
   FileHandle memo = kNoFile;
 
-  int variant = 0;  // 0 while none is chosen
+  int variant = kNoVariant;  // until the table asks its driver
   MemoType memoType = MemoType::None;
   bool hasMemo = false;
   int lockScheme = 0;

@@ -10,8 +10,6 @@ namespace qm {
 
 namespace {
 
-constexpr std::size_t kMaxDriverName = 32;
-
 std::vector<std::unique_ptr<TableDriver>>& Drivers() {
   static std::vector<std::unique_ptr<TableDriver>> drivers;
   return drivers;

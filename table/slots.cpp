@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "table/driver.h"
-#include "table/slot_table.h"
+#include "table/slot_management.h"
 
 namespace qm {
 

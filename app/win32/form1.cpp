@@ -25,7 +25,7 @@ TForm* TForm1::CreateForm(bool lCreate) {
   oButton1 = qm::New<TButton>(this);
   oButton1->SetBounds(40, 16, 158, 25);
   oButton1->cText("Crear archivos");
-  oButton1->OnClick("Button1Click");
+  oButton1->OnClick("Button1Click");  // the call chain's TFORM1:BUTTON1CLICK, app/command.cpp
   oButton1->Create();
 
   oButton2 = qm::New<TButton>(this);

@@ -1,10 +1,9 @@
 #include "handler/win32/errorform.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "ground/log_names.h"
 #include "ground/lt.h"
 #include "ground/text_ids.h"
+#include "handler/errorsys_parts.h"
 #include "kit/application.h"
 #include "kit/font.h"
 #include "kit/new.h"
@@ -18,13 +17,6 @@ constexpr int kOpenHeight = 265;
 constexpr int kErrorIcon = 32513;
 constexpr int kHitCaption = 2;
 constexpr unsigned kCopy = 0x0301;  // WM_COPY
-
-// The whole file; empty text when it cannot be read.
-std::string ReadWholeFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool DetailsOpen(const TButton* button) {
   return !button->cText().empty() && button->cText()[0] == '<';
@@ -79,7 +71,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
   oMemo2 = qm::New<TMemo>(this);
   oMemo2->SetBounds(6, 110, 582, 150);
   oMemo2->lReadOnly(true);
-  oMemo2->cText(ReadWholeFile("Error.log"));
+  oMemo2->cText(ReadWholeFile(kErrorLogName));
   oMemo2->oFont(TFont::Create("Courier New"));
   oMemo2->lVisible(false);
   oMemo2->Create();

@@ -64,32 +64,14 @@ class PosixFiles final : public FileLayer {
   std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
                       std::uint32_t& osCode) override {
     const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    osCode = 0;
-    while (done < size) {
-      const std::uint64_t at = offset + done;
-      if (at > static_cast<std::uint64_t>(LLONG_MAX)) {
-        osCode = 87;
-        break;
-      }
-      const ssize_t n = ::pwrite(Fd(file), bytes + done, size - done, static_cast<off_t>(at));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        osCode = WindowsCodeFromErrno(errno, true);
-        break;
-      }
-      if (n == 0) {  // no progress and no reason given
-        osCode = 29;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return Transfer(offset, size, true, osCode, [&](std::size_t done, std::size_t count, off_t at) {
+      return ::pwrite(Fd(file), bytes + done, count, at);
+    });
   }
 
   bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) override {
     if (size > static_cast<std::uint64_t>(LLONG_MAX)) {
-      osCode = 87;
+      osCode = kInvalidParameterCode;
       return false;
     }
     if (Retrying([&] { return ::ftruncate(Fd(file), static_cast<off_t>(size)); }) != 0)
@@ -119,7 +101,7 @@ class PosixFiles final : public FileLayer {
     }
     const int err = errno;
     if (err == ENOENT && ParentExists(name)) {
-      osCode = 2;  // file not found, as DeleteFileA says
+      osCode = kFileNotFoundCode;  // as DeleteFileA says
       return false;
     }
     return Fail(err, false, osCode);
@@ -148,7 +130,72 @@ class PosixFiles final : public FileLayer {
     return true;
   }
 
+  bool OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
+    file = kNoFile;
+    if (HasNul(name)) return Refused(osCode);
+    const int fd = OpenRetrying(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      const int err = errno;
+      if (err == ENOENT && ParentExists(name)) {
+        osCode = kFileNotFoundCode;  // as CreateFileA says for a missing file
+        return false;
+      }
+      return Fail(err, false, osCode);
+    }
+    struct stat st;
+    int err = 0;
+    if (::fstat(fd, &st) != 0) {
+      err = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+      err = EISDIR;  // Windows opens no folder as a file
+    }
+    if (err != 0) {
+      ::close(fd);
+      return Fail(err, false, osCode);
+    }
+    file = fd;
+    osCode = 0;
+    return true;
+  }
+
+  std::size_t ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                     std::uint32_t& osCode) override {
+    char* bytes = static_cast<char*>(data);
+    return Transfer(offset, size, false, osCode, [&](std::size_t done, std::size_t count, off_t at) {
+      return ::pread(Fd(file), bytes + done, count, at);
+    });
+  }
+
  private:
+  // Repeats `call(done, count, at)`, a pread or pwrite, until `size` bytes are
+  // done; answers the count done, with osCode set when it stopped short for a
+  // failure. A read stops short at the end of the file without one.
+  template <class Call>
+  static std::size_t Transfer(std::uint64_t offset, std::size_t size, bool writing,
+                              std::uint32_t& osCode, Call call) {
+    std::size_t done = 0;
+    osCode = 0;
+    while (done < size) {
+      const std::uint64_t at = offset + done;
+      if (at > static_cast<std::uint64_t>(LLONG_MAX)) {
+        osCode = kInvalidParameterCode;
+        break;
+      }
+      const ssize_t n = call(done, size - done, static_cast<off_t>(at));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        osCode = WindowsCodeFromErrno(errno, writing);
+        break;
+      }
+      if (n == 0) {
+        if (writing) osCode = kWriteFaultCode;  // no progress and no reason given
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
   static bool Refused(std::uint32_t& osCode) {
     osCode = kInvalidNameCode;
     return false;

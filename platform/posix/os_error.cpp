@@ -2,20 +2,22 @@
 
 #include <cerrno>
 
+#include "ground/file_layer.h"
+
 namespace qm {
 
 std::uint32_t WindowsCodeFromErrno(int err, bool writing) {
   switch (err) {
     case 0: return 0;
     case ENOENT:
-    case ENOTDIR: return 3;  // path not found
+    case ENOTDIR: return kPathNotFoundCode;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EEXIST: return 5;  // access denied (Windows' 183 is reported as 5 too)
+    case EEXIST: return kAccessDeniedCode;  // Windows' 183 is reported so too
     case EROFS: return 19;  // write protected
     case ENOSPC:
-    case EDQUOT: return 112;  // disk full
+    case EDQUOT: return kDiskFullCode;
     case EMFILE:
     case ENFILE: return 4;  // too many open files
     case ENAMETOOLONG: return 206;
@@ -24,9 +26,9 @@ std::uint32_t WindowsCodeFromErrno(int err, bool writing) {
     case EAGAIN:
 #endif
     case EBUSY:
-    case ETXTBSY: return 32;  // sharing violation
-    case EIO: return writing ? 29 : 31;  // write fault / general failure
-    case EINVAL: return 87;
+    case ETXTBSY: return kSharingViolationCode;
+    case EIO: return writing ? kWriteFaultCode : 31;  // 31: general failure
+    case EINVAL: return kInvalidParameterCode;
     case EFBIG: return 223;  // file too large
     case ENOMEM: return 8;
     case EBADF: return 6;  // invalid handle

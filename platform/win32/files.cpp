@@ -27,6 +27,39 @@ bool Refused(std::uint32_t& osCode) {
   return false;
 }
 
+// Repeats `call(done, chunk, moved, where)`, a ReadFile or WriteFile at an
+// absolute offset, until `size` bytes are done: one call unless the size does
+// not fit its 32-bit count. Answers the count done, with osCode set when it
+// stopped short for a failure; a read stops short at the end of the file
+// without one.
+template <class Call>
+std::size_t Transfer(std::uint64_t offset, std::size_t size, bool writing, std::uint32_t& osCode,
+                     Call call) {
+  std::size_t done = 0;
+  osCode = 0;
+  while (done < size) {
+    const std::size_t rest = size - done;
+    const DWORD chunk = rest > 0x40000000u ? 0x40000000u : static_cast<DWORD>(rest);
+    const std::uint64_t at = offset + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD moved = 0;
+    if (!call(done, chunk, moved, where)) {
+      const std::uint32_t code = LastError();
+      if (writing || code != ERROR_HANDLE_EOF) osCode = code;
+      done += moved;
+      break;
+    }
+    done += moved;
+    if (moved < chunk) {
+      if (writing) osCode = ERROR_WRITE_FAULT;
+      break;  // reading: the end of the file
+    }
+  }
+  return done;
+}
+
 class Win32Files final : public FileLayer {
  public:
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
@@ -43,29 +76,10 @@ class Win32Files final : public FileLayer {
   std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
                       std::uint32_t& osCode) override {
     const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    osCode = 0;
-    // One WriteFile per call unless the size does not fit its 32-bit count.
-    while (done < size) {
-      const std::size_t rest = size - done;
-      const DWORD chunk = rest > 0x40000000u ? 0x40000000u : static_cast<DWORD>(rest);
-      const std::uint64_t at = offset + done;
-      OVERLAPPED where{};
-      where.Offset = static_cast<DWORD>(at);
-      where.OffsetHigh = static_cast<DWORD>(at >> 32);
-      DWORD written = 0;
-      if (!::WriteFile(Handle(file), bytes + done, chunk, &written, &where)) {
-        osCode = LastError();
-        done += written;
-        break;
-      }
-      done += written;
-      if (written < chunk) {
-        osCode = ERROR_WRITE_FAULT;
-        break;
-      }
-    }
-    return done;
+    return Transfer(offset, size, true, osCode,
+                    [&](std::size_t done, DWORD chunk, DWORD& moved, OVERLAPPED& where) {
+                      return ::WriteFile(Handle(file), bytes + done, chunk, &moved, &where);
+                    });
   }
 
   bool Truncate(FileHandle file, std::uint64_t size, std::uint32_t& osCode) override {
@@ -117,6 +131,26 @@ class Win32Files final : public FileLayer {
     end = static_cast<std::uint64_t>(size.QuadPart);
     osCode = 0;
     return true;
+  }
+
+  bool OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) override {
+    file = kNoFile;
+    if (HasNul(name)) return Refused(osCode);
+    const HANDLE h = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Fail(osCode);
+    file = reinterpret_cast<FileHandle>(h);
+    osCode = 0;
+    return true;
+  }
+
+  std::size_t ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                     std::uint32_t& osCode) override {
+    char* bytes = static_cast<char*>(data);
+    return Transfer(offset, size, false, osCode,
+                    [&](std::size_t done, DWORD chunk, DWORD& moved, OVERLAPPED& where) {
+                      return ::ReadFile(Handle(file), bytes + done, chunk, &moved, &where);
+                    });
   }
 };
 

@@ -10,8 +10,8 @@
 #include "table/dbcreate.h"
 #include "table/registry.h"
 #include "ground/file_layer.h"
-#include "tests/table/error_script.h"
-#include "tests/temp_dir.h"
+#include "tests/support/error_script.h"
+#include "tests/support/temp_dir.h"
 
 namespace qm::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "ground/process_state.h"
 #include "handler_fixture.h"
 #include "platform/files.h"
-#include "tests/table/fault_files.h"
+#include "tests/support/fault_files.h"
 
 namespace qm {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "ground/callchain.h"
 #include "handler_fixture.h"
-#include "tests/ground/record_check.h"
+#include "tests/support/record_check.h"
 
 namespace qm {
 namespace {
@@ -12,12 +12,16 @@ using RecordTest = LauncherTest;
 
 TEST_F(RecordTest, FlagWordKeepsThreeBitsAndDrivesTheLogicals) {
   struct Case {
-    unsigned word, kept;
+    unsigned word, kept;  // any bits in, the three flags kept
     bool retry, substitute, byDefault;
   };
   const Case cases[] = {
-      {0, 0, false, false, false}, {3, 3, true, true, false},  {12, 4, false, false, true},
-      {7, 7, true, true, true},    {8, 0, false, false, false}, {0xFFFD, 5, true, false, true},
+      {0, 0, false, false, false},
+      {3, kCanRetry | kCanSubstitute, true, true, false},
+      {12, kCanDefault, false, false, true},
+      {7, kCanRetry | kCanSubstitute | kCanDefault, true, true, true},
+      {8, 0, false, false, false},
+      {0xFFFD, kCanRetry | kCanDefault, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -33,17 +37,17 @@ TEST_F(RecordTest, FlagWordKeepsThreeBitsAndDrivesTheLogicals) {
 TEST_F(RecordTest, WritingALogicalSetsOrClearsItsBitAndOtherKindsAreIgnored) {
   ErrorPtr e = ErrorNew();
   e->CanDefault(Value(true));
-  EXPECT_EQ(e->Flags(), 4u);
+  EXPECT_EQ(e->Flags(), kCanDefault);
   e->CanRetry(Value(true));
-  EXPECT_EQ(e->Flags(), 5u);
+  EXPECT_EQ(e->Flags(), kCanDefault | kCanRetry);
   e->CanSubstitute(Value(true));
-  EXPECT_EQ(e->Flags(), 7u);
+  EXPECT_EQ(e->Flags(), kCanDefault | kCanRetry | kCanSubstitute);
   e->CanDefault(Value(false));
-  EXPECT_EQ(e->Flags(), 3u);
+  EXPECT_EQ(e->Flags(), kCanRetry | kCanSubstitute);
   e->CanRetry(Value(0));
   e->CanSubstitute(Value("F"));
   e->CanSubstitute(Value());
-  EXPECT_EQ(e->Flags(), 3u);
+  EXPECT_EQ(e->Flags(), kCanRetry | kCanSubstitute);
 }
 
 TEST_F(RecordTest, GenCodeReplacesDescriptionWithTheGenericText) {

@@ -15,15 +15,18 @@ target_compile_definitions(gui_handler PRIVATE
   QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>"
   QM_FAILURE_PROBE="$<TARGET_FILE:failure_probe>"
   QM_HANDLER_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/handler_fixtures")
+string(REPLACE ";" "," qm_languages "${QM_TEST_LANGUAGES}")
+target_compile_definitions(gui_handler PRIVATE QM_TEST_LANGUAGES="${qm_languages}")
 add_dependencies(gui_handler quilmoro failure_probe)
 
 # Wine fixes the user's language from LC_ALL when a process starts, and the
 # program inherits it from the test (an LC_ALL given to the program alone is not
-# taken): English for the whole run, then one run per language case, each
-# starting the program once. nl_NL: a language without a table.
+# taken): English for the whole run, then one run per language of
+# tests/languages.txt, each starting the program once.
 add_test(NAME gui_handler COMMAND gui_handler --gtest_brief=1 --gtest_filter=-Languages/*)
 set_tests_properties(gui_handler PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=en_US.UTF-8")
-foreach(locale en_US es_ES ca_ES de_DE fr_FR it_IT pt_PT eu_ES gl_ES nl_NL)
+foreach(setting IN LISTS QM_TEST_LANGUAGES)
+  string(REGEX REPLACE ":.*" "" locale ${setting})
   add_test(NAME gui_handler_language_${locale}
            COMMAND gui_handler --gtest_brief=1 --gtest_filter=Languages/InTheUsersLanguage.*/${locale})
   set_tests_properties(gui_handler_language_${locale} PROPERTIES TIMEOUT 120 ENVIRONMENT "LC_ALL=${locale}.UTF-8")

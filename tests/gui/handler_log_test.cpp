@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <regex>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ground/text_ids.h"
+#include "tests/support/expected_texts.h"
 #include "tests/gui/driver.h"
 #include "tests/gui/handler_support.h"
 
@@ -140,9 +143,9 @@ void ExpectLogColumns(const std::string& log) {
 // it, so each case runs in a test process of its own with LC_ALL set to the
 // case's locale (see handler.cmake).
 struct LanguageCase {
-  const char* locale;
-  const char* fixture;  // Error.log.<language> in QM_HANDLER_FIXTURES
-  const char* title;
+  std::string locale;
+  std::string fixture;  // Error.log.<suffix> in QM_HANDLER_FIXTURES
+  std::string title;
   std::vector<std::string> options;  // quit, retry, ignore
   std::string details;
   // The message's localized parts: the severity word of its error line, its
@@ -150,13 +153,56 @@ struct LanguageCase {
   std::string severity, arguments, dosError;
 };
 
+// Text `id` of `language`'s own table (English for a language without one),
+// its %1 replaced by `arg`; in code page 1252.
+std::string ExpectedText(unsigned language, unsigned id, const std::string& arg = "") {
+  std::span<const test::ExpectedText> texts = test::kEnglishTexts;
+  for (const test::LanguageTexts& own : test::kLanguageTexts) {
+    if (own.language == language) texts = own.texts;
+  }
+  for (const test::ExpectedText& t : texts) {
+    if (t.id != id) continue;
+    std::string text = t.text;
+    const std::size_t mark = text.find("%1");
+    if (mark != std::string::npos) text.replace(mark, 2, arg);
+    return text;
+  }
+  ADD_FAILURE() << "no expected text " << id << " for language " << language;
+  return {};
+}
+
+// The lines of tests/languages.txt, "locale:language:suffix,..." (handler.cmake).
+std::vector<LanguageCase> TestLanguages() {
+  std::vector<LanguageCase> cases;
+  const std::string list = QM_TEST_LANGUAGES;
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string entry = list.substr(at, end - at);
+    at = end + 1;
+    const std::size_t first = entry.find(':');
+    const std::size_t second = entry.find(':', first + 1);
+    const unsigned language =
+        static_cast<unsigned>(std::stoul(entry.substr(first + 1, second - first - 1)));
+    auto text = [language](unsigned id, const std::string& arg = "") {
+      return ExpectedText(language, id, arg);
+    };
+    cases.push_back({entry.substr(0, first), "Error.log." + entry.substr(second + 1),
+                     text(kTextErrorCaption),
+                     {text(kTextQuit), text(kTextRetry), text(kTextIgnore)},
+                     text(kTextDetails), text(kTextError), text(kTextArguments),
+                     text(kTextDosError, "5")});
+  }
+  return cases;
+}
+
 void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.locale; }
 
 class InTheUsersLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   const LanguageCase& c = GetParam();
-  if (UserLocale() != std::string(c.locale) + ".UTF-8") {
+  if (UserLocale() != c.locale + ".UTF-8") {
     GTEST_SKIP() << "needs LC_ALL=" << c.locale << ".UTF-8";
   }
   Program program(kQuilmoro);
@@ -212,33 +258,9 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   EXPECT_EQ(program.ReadFile("Error.log"), log) << "the log stays as it was";
 }
 
-// Title, option captions, details caption, then severity, "Arguments" and DOS
-// error lines, in code page 1252.
 INSTANTIATE_TEST_SUITE_P(
-    Languages, InTheUsersLanguage,
-    ::testing::Values(
-        LanguageCase{"en_US", "Error.log.en", "Error", {"&Quit", "&Retry", "&Ignore"}, "&Details",
-                     "Error", "Arguments: ()", "(DOS Error 5)"},
-        LanguageCase{"es_ES", "Error.log.es", "Error", {"&Salir", "&Reintentar", "&Ignorar"}, "&Detalles",
-                     "Error", "Argumentos: ()", "(DOS Error 5)"},
-        LanguageCase{"ca_ES", "Error.log.ca", "Error", {"&Sortir", "&Reintentar", "&Ignorar"}, "&Detalls",
-                     "Error", "Arguments: ()", "(Error DOS 5)"},
-        LanguageCase{"de_DE", "Error.log.de", "Fehler", {"&Beenden", "&Wiederholen", "&Ignorieren"}, "&Details",
-                     "Fehler", "Argumente: ()", "(DOS-Fehler 5)"},
-        LanguageCase{"fr_FR", "Error.log.fr", "Erreur", {"&Quitter", "&R\xE9" "essayer", "&Ignorer"}, "&Details",
-                     "Erreur", "Arguments\xA0: ()", "(Erreur DOS 5)"},
-        LanguageCase{"it_IT", "Error.log.it", "Errore", {"&Abbandona", "&Riprova", "&Ignora"}, "&Dettagli",
-                     "Errore", "Argomenti: ()", "(Errore DOS 5)"},
-        LanguageCase{"pt_PT", "Error.log.pt", "Erro", {"&Terminar", "&Repetir", "&Ignorar"}, "&Detalhes",
-                     "Erro", "Argumentos: ()", "(Erro DOS 5)"},
-        LanguageCase{"eu_ES", "Error.log.eu", "Errakuntza", {"&Irten", "&Saiatu", "&Utzi"}, "&Detaileak",
-                     "Errorea", "Argumentuak: ()", "(DOS errorea 5)"},
-        LanguageCase{"gl_ES", "Error.log.gl", "Erro", {"&Sair", "&Reintentar", "&Ignorar"}, "&Detalles",
-                     "Erro", "Argumentos: ()", "(Erro DOS 5)"},
-        // No table for Dutch: English throughout.
-        LanguageCase{"nl_NL", "Error.log.en", "Error", {"&Quit", "&Retry", "&Ignore"}, "&Details",
-                     "Error", "Arguments: ()", "(DOS Error 5)"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.locale); });
+    Languages, InTheUsersLanguage, ::testing::ValuesIn(TestLanguages()),
+    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.locale; });
 
 }  // namespace
 }  // namespace qm::gui

@@ -19,6 +19,7 @@
 #include "ground/lt.h"
 #include "kit/application.h"
 #include "kit/new.h"
+#include "platform/files.h"
 #include "tests/gui/probe_form.h"
 
 namespace {
@@ -76,6 +77,7 @@ class TShowErrorProbe : public qm::gui::TProbeForm {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  qm::InstallPlatformFiles();  // as every program starts: the window reads the log through it
   const char* envMessage = std::getenv("QM_PROBE_MESSAGE");
   const std::string message =
       Message(__argc > 1 ? __argv[1] : (envMessage ? envMessage : ""));

@@ -15,7 +15,7 @@
 #include "platform/host.h"
 #include "ground/launch.h"
 #include "ground/record.h"
-#include "tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace qm {
 

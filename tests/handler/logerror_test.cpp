@@ -11,18 +11,18 @@
 #include "table/dbcreate.h"
 #include "ground/file_layer.h"
 #include "table/slots.h"
-#include "tests/table/fault_files.h"
-#include "tests/table/memory_files.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/memory_files.h"
 
 namespace qm {
 namespace {
 
-void CreateFailure(const ErrorPtr& e) { HandlerTest::FillCreateFailure(e, 5); }
+void CreateFailure(const ErrorPtr& e) { HandlerTest::FillCreateFailure(e, kCanRetry | kCanDefault); }
 
 TEST_F(HandlerTest, LogMatchesTheFixtureByteForByte) {
   SelectSlot(1);
   ui_.choices = {3};
-  RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, 5); });
+  RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); });
   EXPECT_EQ(ReadFile("Error.log"), Fixture("error_log_english.txt"));
   EXPECT_EQ(ERRORLEVEL(), 1);
   EXPECT_EQ(CurrentSlot(), 1);
@@ -32,7 +32,7 @@ TEST_F(HandlerTest, LogMatchesTheFixtureByteForByte) {
 
 TEST_F(HandlerTest, OpenTableBlockFollowsTheTrace) {
   const ErrorPtr e = std::make_shared<ErrorRecord>();
-  FillCreateFailure(e, 5);
+  FillCreateFailure(e, kCanRetry | kCanDefault);
   LogInputs in;
   in.host = FixedHostFacts();
   in.currentSlot = 1;
@@ -148,6 +148,35 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
     }
     EXPECT_EQ(faulty.log.front(), "open Error.log");
   }
+  SetFiles(nullptr);
+}
+
+// The error window reads the log back through the file layer in use too: all
+// of it however long, nothing when it cannot be opened, never a handle left open.
+TEST_F(HandlerTest, TheLogIsReadBackThroughTheFileLayer) {
+  std::string big(150000, 'l');
+  for (std::size_t i = 0; i < big.size(); i += 80) big.replace(i, 2, "\r\n");
+  test::MemoryFiles disk;
+  disk.files["Error.log"] = test::Bytes(big.begin(), big.end());
+  test::FaultFiles clean(disk);
+  SetFiles(&clean);
+  EXPECT_EQ(ReadWholeFile("Error.log"), big);
+  EXPECT_EQ(clean.log, (std::vector<std::string>{"open-read Error.log", "read 0 65536",
+                                                 "read 65536 65536", "read 131072 65536",
+                                                 "close"}));
+  EXPECT_EQ(disk.OpenCount(), 0u);
+
+  test::FaultFiles failing(disk);
+  SetFiles(&failing);
+  failing.FailAt(1, 32);
+  EXPECT_EQ(ReadWholeFile("Error.log"), "");
+  failing.log.clear();
+  failing.FailAt(3, 23);
+  EXPECT_EQ(ReadWholeFile("Error.log"), big.substr(0, 65536)) << "what was read before the failure";
+  EXPECT_EQ(failing.log.back(), "close");
+  EXPECT_EQ(disk.OpenCount(), 0u);
+
+  EXPECT_EQ(ReadWholeFile("missing.log"), "");
   SetFiles(nullptr);
 }
 

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "ground/callchain.h"
+#include "ground/error_codes.h"
+#include "ground/file_layer.h"
 #include "handler/errorsys_parts.h"
 #include "ground/process_state.h"
 #include "handler_support.h"
@@ -12,12 +14,13 @@ namespace {
 using Options = std::vector<std::string>;
 
 const Options kQuitRetryIgnore{"&Quit", "&Retry", "&Ignore"};
+constexpr unsigned kRetryOrDefault = kCanRetry | kCanDefault;
 
 std::string FirstLine(const std::string& message) { return message.substr(0, message.find("\r\n")); }
 
 TEST_F(HandlerTest, CreateFailureShowsFourLinesAndThreeOptions) {
   ui_.choices = {3};
-  EXPECT_EQ(RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, 5); }),
+  EXPECT_EQ(RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kRetryOrDefault); }),
             ErrorAnswer::TakeDefault);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0],
@@ -54,17 +57,27 @@ TEST_F(HandlerTest, ArgumentErrorOffersOnlyQuitAndBreaks) {
 // The choice is recognised by its caption, not its place.
 struct ChoiceCase {
   unsigned flags;
-  int choice;
+  const char* pressed;  // the caption of the button pressed; nullptr: the window closed
   Options options;
   ErrorAnswer answer;
   int tries;
 };
 
+// What the window answers for `pressed`: its place among the buttons from 1, 0 when closed.
+int Choice(const ChoiceCase& c) {
+  if (c.pressed == nullptr) return 0;
+  for (std::size_t i = 0; i < c.options.size(); ++i) {
+    if (c.options[i] == c.pressed) return static_cast<int>(i + 1);
+  }
+  ADD_FAILURE() << c.pressed << " is not offered";
+  return 0;
+}
+
 class ChoiceTest : public HandlerTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(ChoiceTest, AnswersByCaption) {
   const ChoiceCase& c = GetParam();
-  ui_.choices = {c.choice};
+  ui_.choices = {Choice(c)};
   ErrorPtr made;
   const ErrorAnswer answer =
       RaiseFromTableRoad([&c](const ErrorPtr& e) { FillCreateFailure(e, c.flags); }, &made);
@@ -83,13 +96,14 @@ TEST_P(ChoiceTest, AnswersByCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ChoiceTest,
-    ::testing::Values(ChoiceCase{5, 2, kQuitRetryIgnore, ErrorAnswer::Retry, 1},
-                      ChoiceCase{5, 3, kQuitRetryIgnore, ErrorAnswer::TakeDefault, 0},
-                      ChoiceCase{5, 1, kQuitRetryIgnore, ErrorAnswer::Break, 0},
-                      ChoiceCase{5, 0, kQuitRetryIgnore, ErrorAnswer::Break, 0},
-                      ChoiceCase{4, 2, {"&Quit", "&Ignore"}, ErrorAnswer::TakeDefault, 0},
-                      ChoiceCase{1, 2, {"&Quit", "&Retry"}, ErrorAnswer::Retry, 1},
-                      ChoiceCase{0, 0, {"&Quit"}, ErrorAnswer::Break, 0}));
+    ::testing::Values(
+        ChoiceCase{kRetryOrDefault, "&Retry", kQuitRetryIgnore, ErrorAnswer::Retry, 1},
+        ChoiceCase{kRetryOrDefault, "&Ignore", kQuitRetryIgnore, ErrorAnswer::TakeDefault, 0},
+        ChoiceCase{kRetryOrDefault, "&Quit", kQuitRetryIgnore, ErrorAnswer::Break, 0},
+        ChoiceCase{kRetryOrDefault, nullptr, kQuitRetryIgnore, ErrorAnswer::Break, 0},
+        ChoiceCase{kCanDefault, "&Ignore", {"&Quit", "&Ignore"}, ErrorAnswer::TakeDefault, 0},
+        ChoiceCase{kCanRetry, "&Retry", {"&Quit", "&Retry"}, ErrorAnswer::Retry, 1},
+        ChoiceCase{0, nullptr, {"&Quit"}, ErrorAnswer::Break, 0}));
 
 // The create loop: the same record again after each retry, its file name and
 // OsCode those of the latest attempt.
@@ -100,7 +114,7 @@ TEST_F(HandlerTest, EveryRetryRewritesTheLogWithTheLatestFailure) {
   const ProcScope click("TFORM1:BUTTON1CLICK", 42);
   const ProcScope dbcreate("DBCREATE", 0);
   const ErrorPtr e = ErrorNew();
-  FillCreateFailure(e, 5);
+  FillCreateFailure(e, kRetryOrDefault);
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (attempt > 0) {
       std::string name = "C:\\data\\try";
@@ -161,10 +175,11 @@ TEST_P(SilentTest, NoWindowNoLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Silent, SilentTest,
-                         ::testing::Values(SilentCase{5, 0, kCanSubstitute, false},
-                                           SilentCase{21, 32, kCanDefault, true},
-                                           SilentCase{21, 32, kCanDefault | kCanRetry, true},
-                                           SilentCase{40, 0, kCanDefault, true}));
+                         ::testing::Values(
+                             SilentCase{kZeroDivisor, 0, kCanSubstitute, false},
+                             SilentCase{kOpenError, kSharingViolationCode, kCanDefault, true},
+                             SilentCase{kOpenError, kSharingViolationCode, kRetryOrDefault, true},
+                             SilentCase{kAppendLockFailed, 0, kCanDefault, true}));
 
 // Near misses of the silent cases go to the window.
 struct ShownCase {
@@ -188,8 +203,10 @@ TEST_P(NotSilentTest, ShowsTheWindowAndLogs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shown, NotSilentTest,
-                         ::testing::Values(ShownCase{21, 5, kCanDefault}, ShownCase{21, 32, 0},
-                                           ShownCase{40, 0, 0}, ShownCase{6, 0, kCanDefault}));
+                         ::testing::Values(ShownCase{kOpenError, kAccessDeniedCode, kCanDefault},
+                                           ShownCase{kOpenError, kSharingViolationCode, 0},
+                                           ShownCase{kAppendLockFailed, 0, 0},
+                                           ShownCase{kNumericError, 0, kCanDefault}));
 
 // Machinery levels are skipped in the heading line.
 TEST_F(HandlerTest, HeadingSkipsTheErrorMachinery) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ground/launch.h"
-#include "tests/ground/record_check.h"
+#include "tests/support/record_check.h"
 #include "tests/kit/kit_support.h"
 
 namespace qm::kittest {

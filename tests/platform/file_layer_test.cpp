@@ -169,6 +169,80 @@ TEST_F(FileLayerTest, AppendAddsAtTheEnd) {
   EXPECT_EQ(file, kNoFile);
 }
 
+// Reading a log back: the bytes at any offset, fewer at the end, none past it;
+// a log open for appending can be read meanwhile.
+TEST_F(FileLayerTest, ReadAnswersTheBytesAndStopsAtTheEnd) {
+  const std::string name = Name("Error.log");
+  std::string content(70000, 'x');
+  for (std::size_t i = 0; i < content.size(); i += 7) content[i] = static_cast<char>('a' + i % 26);
+  content += "\r\n";
+  Put(name, content);
+
+  FileHandle file = kNoFile;
+  std::uint32_t os = 99;
+  ASSERT_TRUE(files_.OpenRead(name, file, os));
+  EXPECT_EQ(os, 0u);
+  std::string read(content.size() + 100, '\0');
+  os = 99;
+  EXPECT_EQ(files_.ReadAt(file, 0, read.data(), read.size(), os), content.size());
+  EXPECT_EQ(os, 0u);
+  read.resize(content.size());
+  EXPECT_EQ(read, content);
+  char part[5] = {};
+  EXPECT_EQ(files_.ReadAt(file, 69999, part, 4, os), 3u);
+  EXPECT_EQ(std::string(part, 3), content.substr(69999));
+  EXPECT_EQ(files_.ReadAt(file, content.size() + 10, part, 4, os), 0u);
+  EXPECT_EQ(os, 0u);
+  EXPECT_TRUE(files_.Close(file, os));
+
+  FileHandle appending = kNoFile;
+  std::uint64_t end = 0;
+  ASSERT_TRUE(files_.OpenAppend(name, appending, end, os));
+  ASSERT_TRUE(files_.OpenRead(name, file, os));
+  EXPECT_EQ(files_.ReadAt(file, 0, part, 2, os), 2u);
+  EXPECT_EQ(std::string(part, 2), content.substr(0, 2));
+  EXPECT_TRUE(files_.Close(file, os));
+  EXPECT_TRUE(files_.Close(appending, os));
+  EXPECT_EQ(Bytes(name), content) << "reading changes nothing";
+}
+
+TEST_F(FileLayerTest, ReadFailuresAnswerTheWindowsCode) {
+  fs::create_directory(dir_ / "folder.log");
+  const struct {
+    std::string name;
+    std::uint32_t os;
+  } cases[] = {
+      {Name("missing.log"), 2},
+      {Name("missing") + "/Error.log", 3},
+      {Name("folder.log"), 5},
+      {Name("cut.log") + std::string(1, '\0') + "x", 123},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileHandle file = 7;
+    std::uint32_t os = 0;
+    EXPECT_FALSE(files_.OpenRead(c.name, file, os));
+    EXPECT_EQ(file, kNoFile);
+    EXPECT_EQ(os, c.os);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing.log"));
+}
+
+#ifdef _WIN32
+// A table being written is nobody else's, not even a reader's.
+TEST_F(FileLayerTest, AFileHeldExclusivelyCannotBeRead) {
+  const std::string name = Name("held.dbf");
+  FileHandle holder = kNoFile;
+  std::uint32_t os = 0;
+  ASSERT_TRUE(files_.CreateExclusive(name, holder, os));
+  FileHandle reader = 7;
+  EXPECT_FALSE(files_.OpenRead(name, reader, os));
+  EXPECT_EQ(os, 32u);
+  EXPECT_EQ(reader, kNoFile);
+  EXPECT_TRUE(files_.Close(holder, os));
+}
+#endif
+
 class NullFiles final : public FileLayer {
   bool CreateExclusive(const std::string&, FileHandle&, std::uint32_t&) override { return false; }
   std::size_t WriteAt(FileHandle, std::uint64_t, const void*, std::size_t, std::uint32_t&) override {
@@ -181,6 +255,10 @@ class NullFiles final : public FileLayer {
   bool Exists(const std::string&) override { return false; }
   bool OpenAppend(const std::string&, FileHandle&, std::uint64_t&, std::uint32_t&) override {
     return false;
+  }
+  bool OpenRead(const std::string&, FileHandle&, std::uint32_t&) override { return false; }
+  std::size_t ReadAt(FileHandle, std::uint64_t, void*, std::size_t, std::uint32_t&) override {
+    return 0;
   }
 };
 
@@ -211,6 +289,11 @@ TEST(FileLayerSwap, WithoutThePlatformsLayerEveryCallFailsWithCode1) {
       [&](std::uint32_t& code) { return files.Flush(7, code); },
       [&](std::uint32_t& code) { return files.Close(7, code); },
       [&](std::uint32_t& code) { return files.Remove(name, code); },
+      [&](std::uint32_t& code) { return files.OpenRead(name, file, code); },
+      [&](std::uint32_t& code) {
+        char byte = 0;
+        return files.ReadAt(7, 0, &byte, 1, code) != 0;
+      },
   };
   for (const auto& call : calls) {
     std::uint32_t code = 0;

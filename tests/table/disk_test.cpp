@@ -8,10 +8,10 @@
 #include "platform/clock.h"
 #include "table/dbcreate.h"
 #include "platform/files.h"
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
-#include "tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace qm::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "table/dbf_driver.h"
 #include "table/registry.h"
-#include "table/slot_table.h"
+#include "table/slot_management.h"
 #include "table/slots.h"
 #include "tests/table/driver_setting.h"
-#include "tests/table/error_script.h"
+#include "tests/support/error_script.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

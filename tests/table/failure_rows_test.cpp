@@ -2,9 +2,11 @@
 // left on disk.
 #include <gtest/gtest.h>
 
-#include "table/slot_table.h"
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include <string>
+
+#include "table/slot_management.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {
@@ -28,10 +30,28 @@ Expected Row(const char* subSystem, int genCode, int subCode, const char* descri
           .args = std::vector<std::string>{}};
 }
 
+// "file name a number" as a test name: FileNameANumber.
+std::string CaseName(const char* words) {
+  std::string name;
+  bool start = true;
+  for (const char* p = words; *p != '\0'; ++p) {
+    const char c = *p;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter) {
+      start = true;
+      continue;
+    }
+    name += start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    start = false;
+  }
+  return name;
+}
+
 const Expected kArgument = Row("DBCMD", 1, 1014, "Argument error", "DBCREATE", "", 0, 0);
 
-// A1 and A2 (with the empty structure refused alike): no result value, one
-// record, no slot touched, no file operation at all.
+// A call whose file name or structure is not what DBCREATE takes, or an entry
+// that does not make a field (the empty structure refused alike): no result
+// value, one record, no slot touched, no file operation at all.
 struct BadCall {
   const char* why;
   Value fileName;
@@ -70,9 +90,10 @@ TEST_P(BadCallTest, RaisesArgumentErrorAndAnswersNil) {
   EXPECT_TRUE(files.log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadCallTest, ::testing::ValuesIn(kBadCalls));
+INSTANTIATE_TEST_SUITE_P(Rows, BadCallTest, ::testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return CaseName(info.param.why); });
 
-// A3: no driver under the name: false, the previous slot current again.
+// No driver under the name: false, the previous slot current again.
 TEST_F(TableTest, UnknownDriverRaises1015) {
   ErrorScript errors;
   SelectSlot(3);
@@ -84,7 +105,8 @@ TEST_F(TableTest, UnknownDriverRaises1015) {
   EXPECT_TRUE(files.log.empty());
 }
 
-// B1: decided before any file operation; the name as passed.
+// Too many fields for a header: decided before any file operation; the name
+// as passed.
 TEST_F(TableTest, TooManyFieldsRaises1021BeforeAnyFile) {
   List fields;
   for (int i = 0; i < 2047; ++i) fields.push_back(F("f", "c", 1, 0));
@@ -111,7 +133,7 @@ TEST_F(TableTest, RecordLongerThan65535Raises1021BeforeAnyFile) {
   EXPECT_EQ(Hex(File("long.dbf"), 10, 2), "ff ff");
 }
 
-// B2 answered with the default: false, no file.
+// The file cannot be created, answered with the default: false, no file.
 TEST_F(TableTest, CreateFailureRaises1004) {
   ErrorScript errors;
   const Value result = DBCREATE("nodir/t.dbf", Benefis());
@@ -132,8 +154,8 @@ TEST_F(TableTest, CreateFailureAnsweredWithBreakLeavesABreakPending) {
   EXPECT_TRUE(memory.files.empty());
 }
 
-// B3 and B4 (no longer silent): a short write raises the write error, the
-// table is closed and the incomplete file removed.
+// A short write of the header or of the descriptors raises the write error;
+// the table is closed and the incomplete file removed.
 struct ShortWrite {
   const char* which;
   int failingOperation;  // in open, write 0x1A, truncate, header, descriptors
@@ -157,7 +179,8 @@ TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShortWriteTest,
-                         ::testing::Values(ShortWrite{"header", 4}, ShortWrite{"descriptors", 5}));
+                         ::testing::Values(ShortWrite{"header", 4}, ShortWrite{"descriptors", 5}),
+                         [](const auto& info) { return CaseName(info.param.which); });
 
 TEST_F(TableTest, IncompleteFileStaysWhenItCannotBeRemoved) {
   ErrorScript errors;

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "table/slot_table.h"
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "table/slot_management.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {
@@ -75,7 +75,7 @@ const Accepted kAccepted[] = {
     {E("v", "v", 5, 0), "V", FieldKind::Variant, 6, 0, 'V', 6, 0, 0, 0},
     {E("v", "v", 4, 0), "V", FieldKind::Variant, 4, 0, 'V', 4, 0, 0, 0},
     {E("z", "0", 2, 5), "Z", FieldKind::NullFlags, 2, 0, '0', 2, 0, 0x01, 0},
-    {E5("h", "c", 3, 0, 1), "H", FieldKind::Character, 3, 0, 'C', 3, 0, 0x01, 0},
+    {E5("h", "c", 3, 0, kFieldHidden), "H", FieldKind::Character, 3, 0, 'C', 3, 0, 0x01, 0},
     {E5("w", "c", 3, 0, 0x10306), "W", FieldKind::Character, 3, 0, 'C', 3, 0, 0x06, 0},
 };
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/table/driver_setting.h"
-#include "tests/table/error_script.h"
+#include "tests/support/error_script.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/table/driver_setting.h"
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {
@@ -114,14 +114,14 @@ TEST_F(TableTest, PasswordMarksTheVersionByte) {
   EXPECT_EQ(File("p.dbf")[0], 0x86);
 }
 
-// The second variant: version 0x30/0x31, one terminator byte, record offsets
+// The visual variant: version 0x30/0x31, one terminator byte, record offsets
 // in the descriptors, "Y" for 8-byte integers with 4 decimals, FPT memos and
 // the code-page mark.
-TEST_F(TableTest, SecondVariantLayout) {
-  DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(2));
+TEST_F(TableTest, VisualVariantLayout) {
+  DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(kVisualVariant));
   ErrorScript errors;
   ASSERT_TRUE(DBCREATE("v2.dbf",
-                       S({F("id", "+", 0, 0), F5("n", "n", 5, 0, 2), F("i", "i", 8, 4),
+                       S({F("id", "+", 0, 0), F5("n", "n", 5, 0, kFieldNullable), F("i", "i", 8, 4),
                           F("y", "y", 8, 0), F("i4", "i", 4, 4), F("m", "m", 10, 0)}),
                        {}, {}, {}, {}, "cp1252")
                   .Logical());
@@ -146,27 +146,27 @@ TEST_F(TableTest, SecondVariantLayout) {
   EXPECT_EQ(File("v2.dbf")[28], 0);
 }
 
-TEST_F(TableTest, CodePageMarksOfTheSecondVariant) {
+TEST_F(TableTest, CodePageMarksOfTheVisualVariant) {
   const std::pair<const char*, int> marks[] = {
       {"cp437", 1},     {"cp850", 2},   {"cp1252", 3},  {"cp852", 100},    {"cp866", 101},
       {"cp865", 102},   {"cp861", 103}, {"kamenicky", 104}, {"plmaz", 105}, {"cp737", 106},
       {"cp857", 107},   {"cp874", 124}, {"cp1255", 125},    {"cp1256", 126}, {"cp1250", 200},
       {"cp1251", 201},  {"cp1254", 202}, {"cp1253", 203},   {"cp999", 0},    {"", 0},
   };
-  DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(2));
+  DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(kVisualVariant));
   ErrorScript errors;
   for (const auto& [name, mark] : marks) {
     ASSERT_TRUE(DBCREATE("cp.dbf", Benefis(), {}, {}, {}, {}, name).Logical());
     EXPECT_EQ(File("cp.dbf")[29], mark) << name;
   }
   // The standard variant never writes it.
-  DriverSettingScope standard("DBFNTX", DriverSetting::TableVariant, Value(1));
+  DriverSettingScope standard("DBFNTX", DriverSetting::TableVariant, Value(kStandardVariant));
   ASSERT_TRUE(DBCREATE("cp.dbf", Benefis(), {}, {}, {}, {}, "cp850").Logical());
   EXPECT_EQ(File("cp.dbf")[29], 0);
 }
 
-TEST_F(TableTest, ThirdVariantLayout) {
-  DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(3));
+TEST_F(TableTest, Level7VariantLayout) {
+  DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(kLevel7Variant));
   ErrorScript errors;
   ASSERT_TRUE(DBCREATE("v3.dbf", S({F("d", "8", 8, 2), F("z", "z", 8, 1), F("m", "m", 10, 0)}))
                   .Logical());

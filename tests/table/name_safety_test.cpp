@@ -3,8 +3,8 @@
 // file's own name.
 #include <gtest/gtest.h>
 
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

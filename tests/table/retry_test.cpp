@@ -2,8 +2,8 @@
 // counting the retries, names and codes following the attempts.
 #include <gtest/gtest.h>
 
-#include "tests/table/error_script.h"
-#include "tests/table/hex_fixture.h"
+#include "tests/support/error_script.h"
+#include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

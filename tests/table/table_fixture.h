@@ -8,10 +8,10 @@
 #include "platform/clock.h"
 #include "table/dbcreate.h"
 #include "table/registry.h"
-#include "table/settings.h"
+#include "table/process_settings.h"
 #include "table/slots.h"
-#include "tests/table/fault_files.h"
-#include "tests/table/memory_files.h"
+#include "tests/support/fault_files.h"
+#include "tests/support/memory_files.h"
 
 namespace qm::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ground/lt.h"
-#include "tests/ground/texts/expected_texts.h"
+#include "tests/support/expected_texts.h"
 
 namespace qm {
 namespace {

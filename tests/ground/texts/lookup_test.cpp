@@ -7,7 +7,7 @@
 #include "ground/lt.h"
 #include "ground/lt_source.h"
 #include "ground/text_ids.h"
-#include "tests/ground/texts/expected_texts.h"
+#include "tests/support/expected_texts.h"
 
 namespace qm {
 namespace {

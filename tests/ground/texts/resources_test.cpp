@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ground/lt_source.h"
-#include "tests/ground/texts/expected_texts.h"
+#include "tests/support/expected_texts.h"
 
 namespace qm {
 namespace {

@@ -1,6 +1,7 @@
 // A file layer kept in memory, with the Windows meanings of the real ones: an
 // open file is held exclusively, a missing directory answers 3, a directory
-// in the way 5, a held file 32, a name with a NUL byte 123.
+// in the way 5, a held file 32, a missing file to read 2, a name with a NUL
+// byte 123.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class MemoryFiles : public FileLayer {
  public:
   std::map<std::string, Bytes> files;
   std::set<std::string> dirs;  // directories that exist, without a trailing separator
-  std::uint32_t createFailure = 0;  // not 0: every create fails with this code
+  std::uint32_t createFailure = 0;  // not 0: every create and append fails with this code
 
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
   std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
@@ -31,13 +32,17 @@ class MemoryFiles : public FileLayer {
   bool Exists(const std::string& name) override;
   bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
                   std::uint32_t& osCode) override;
+  bool OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
+  std::size_t ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                     std::uint32_t& osCode) override;
 
   bool IsOpen(const std::string& name) const;
   std::size_t OpenCount() const { return open_.size(); }
 
  private:
   Bytes* Target(FileHandle file, std::uint32_t& osCode);
-  bool MayOpen(const std::string& name, std::uint32_t& osCode) const;
+  // `writing`: a create or append, which createFailure fails.
+  bool MayOpen(const std::string& name, std::uint32_t& osCode, bool writing) const;
   std::map<FileHandle, std::string> open_;
   FileHandle next_ = 100;
 };

@@ -1,4 +1,4 @@
-#include "table/settings.h"
+#include "table/process_settings.h"
 
 namespace qm {
 

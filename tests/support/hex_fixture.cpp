@@ -1,4 +1,4 @@
-#include "tests/table/hex_fixture.h"
+#include "tests/support/hex_fixture.h"
 
 #include <cstdio>
 #include <fstream>

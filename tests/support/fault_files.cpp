@@ -1,4 +1,4 @@
-#include "tests/table/fault_files.h"
+#include "tests/support/fault_files.h"
 
 namespace qm::test {
 
@@ -25,6 +25,20 @@ bool FaultFiles::OpenAppend(const std::string& name, FileHandle& file, std::uint
     return false;
   }
   return inner_.OpenAppend(name, file, end, osCode);
+}
+
+bool FaultFiles::OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) {
+  if (Fails("open-read " + name, osCode)) {
+    file = kNoFile;
+    return false;
+  }
+  return inner_.OpenRead(name, file, osCode);
+}
+
+std::size_t FaultFiles::ReadAt(FileHandle file, std::uint64_t offset, void* data,
+                               std::size_t size, std::uint32_t& osCode) {
+  if (Fails("read " + std::to_string(offset) + " " + std::to_string(size), osCode)) return 0;
+  return inner_.ReadAt(file, offset, data, size, osCode);
 }
 
 std::size_t FaultFiles::WriteAt(FileHandle file, std::uint64_t offset, const void* data,

@@ -1,5 +1,6 @@
-#include "tests/table/memory_files.h"
+#include "tests/support/memory_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qm::test {
@@ -16,7 +17,7 @@ std::string DirOf(const std::string& name) {
 bool MemoryFiles::CreateExclusive(const std::string& name, FileHandle& file,
                                   std::uint32_t& osCode) {
   file = kNoFile;
-  if (!MayOpen(name, osCode)) return false;
+  if (!MayOpen(name, osCode, true)) return false;
   files[name].clear();
   file = next_++;
   open_[file] = name;
@@ -27,7 +28,7 @@ bool MemoryFiles::CreateExclusive(const std::string& name, FileHandle& file,
 bool MemoryFiles::OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
                              std::uint32_t& osCode) {
   file = kNoFile;
-  if (!MayOpen(name, osCode)) return false;
+  if (!MayOpen(name, osCode, true)) return false;
   end = files[name].size();
   file = next_++;
   open_[file] = name;
@@ -35,18 +36,40 @@ bool MemoryFiles::OpenAppend(const std::string& name, FileHandle& file, std::uin
   return true;
 }
 
-bool MemoryFiles::MayOpen(const std::string& name, std::uint32_t& osCode) const {
+bool MemoryFiles::OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) {
+  file = kNoFile;
+  if (!MayOpen(name, osCode, false)) return false;
+  if (!files.count(name)) {
+    osCode = kFileNotFoundCode;
+    return false;
+  }
+  file = next_++;
+  open_[file] = name;
+  osCode = 0;
+  return true;
+}
+
+std::size_t MemoryFiles::ReadAt(FileHandle file, std::uint64_t offset, void* data,
+                                std::size_t size, std::uint32_t& osCode) {
+  const Bytes* bytes = Target(file, osCode);
+  if (!bytes || offset >= bytes->size()) return 0;
+  const std::size_t n = std::min<std::size_t>(size, bytes->size() - offset);
+  std::memcpy(data, bytes->data() + offset, n);
+  return n;
+}
+
+bool MemoryFiles::MayOpen(const std::string& name, std::uint32_t& osCode, bool writing) const {
   const std::string dir = DirOf(name);
   if (HasNul(name)) {
     osCode = kInvalidNameCode;
-  } else if (createFailure != 0) {
+  } else if (writing && createFailure != 0) {
     osCode = createFailure;
   } else if (!dir.empty() && !dirs.count(dir)) {
-    osCode = 3;
+    osCode = kPathNotFoundCode;
   } else if (dirs.count(name)) {
-    osCode = 5;
+    osCode = kAccessDeniedCode;
   } else if (IsOpen(name)) {
-    osCode = 32;
+    osCode = kSharingViolationCode;
   } else {
     return true;
   }
@@ -95,11 +118,11 @@ bool MemoryFiles::Remove(const std::string& name, std::uint32_t& osCode) {
     return false;
   }
   if (IsOpen(name)) {
-    osCode = 32;
+    osCode = kSharingViolationCode;
     return false;
   }
   if (files.erase(name) == 0) {
-    osCode = 2;
+    osCode = kFileNotFoundCode;
     return false;
   }
   osCode = 0;

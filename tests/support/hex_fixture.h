@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/table/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace qm::test {
 

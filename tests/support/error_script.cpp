@@ -1,4 +1,4 @@
-#include "tests/table/error_script.h"
+#include "tests/support/error_script.h"
 
 namespace qm::test {
 

@@ -23,7 +23,8 @@ class FaultFiles : public FileLayer {
   bool failRemove = false;  // every removal fails
 
   // One line per operation: "open NAME", "append NAME", "write OFFSET SIZE",
-  // "truncate SIZE", "flush", "close", "remove NAME"; Exists is not logged.
+  // "truncate SIZE", "flush", "close", "remove NAME", "open-read NAME",
+  // "read OFFSET SIZE"; Exists is not logged. A failing read reads nothing.
   std::vector<std::string> log;
 
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
@@ -36,6 +37,9 @@ class FaultFiles : public FileLayer {
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
                   std::uint32_t& osCode) override;
+  bool OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
+  std::size_t ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                     std::uint32_t& osCode) override;
 
  private:
   // Logs `what` and answers true when this operation is the one to fail.

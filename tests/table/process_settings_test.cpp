@@ -2,7 +2,7 @@
 // tests change them.
 #include <gtest/gtest.h>
 
-#include "table/settings.h"
+#include "table/process_settings.h"
 
 namespace qm {
 namespace {
