@@ -16,6 +16,7 @@ class DbfDriver : public TableDriver {
 
   bool SetFieldCount(OpenTable& table, std::size_t count) override;
   bool CloseTable(OpenTable& table) override;
+  void DiscardTable(OpenTable& table) override;
   bool CreateDataFile(OpenTable& table, const CreateRequest& request) override;
   bool TableInfo(OpenTable& table, TableSetting what, Value& io) override;
   bool InitSlot(OpenTable& table) override;
@@ -35,10 +36,6 @@ class DbfDriver : public TableDriver {
     std::string password;
   };
   DriverSettings settings_;
-
- private:
-  // Closes the table after a failed write and removes what it had written.
-  bool Discard(OpenTable& table);
 };
 
 class DbfFptDriver : public DbfDriver {
