@@ -1,12 +1,15 @@
 // DBCREATE with arguments, structures, settings, failing file operations and
-// handler answers decoded from the input. After every call: each record raised
-// is well formed, and every file the call left is a table (or memo file) that
-// agrees with the structure; a call that failed leaves no file unless it says
-// why. Built twice: on the in-memory file layer, and (QM_FUZZ_DISK) on real
-// files in a temporary folder.
+// handler answers decoded from the input; before it answers, the handler may
+// call back into the table road (close every table or the current one, select
+// a slot, create another table). After every call: each record raised is well
+// formed, and every file the calls left is a table (or memo file) that agrees
+// with its structure; a call that failed leaves no file unless it says why.
+// Built twice: on the in-memory file layer, and (QM_FUZZ_DISK) on real files
+// in a temporary folder.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include "platform/files.h"
 #include "table/registry.h"
 #include "table/process_settings.h"
+#include "table/slot_management.h"
 #include "table/slots.h"
 #include "tests/support/error_script.h"
 #include "tests/support/fault_files.h"
@@ -124,6 +128,32 @@ void VarySettings(Input& in) {
   }
 }
 
+// What the handler does before it answers, call by call.
+enum class Move { None, CloseAll, CloseCurrent, SelectFirst, Nest, NestKept, NestInPlace, NestEmpty };
+
+// Tables the handler creates are named "nest<n>.dbf", with this structure.
+const char kNestPrefix[] = "nest";
+
+Value NestStructure() {
+  return Value(List{Value(List{Value("numero"), Value("n"), Value(6), Value(0)}),
+                    Value(List{Value("nombre"), Value("c"), Value(50), Value(0)})});
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A file a nested creation made: its name without folder (which ends at a
+// slash, backslash or colon) and leading blanks (which the settings may trim)
+// starts with the prefix.
+bool Nested(const std::string& name) {
+  const std::size_t cut = name.find_last_of("/\\:");
+  std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+  base.erase(0, base.find_first_not_of(" \t\r\n"));
+  return Lower(base).rfind(kNestPrefix, 0) == 0;
+}
+
 class Run {
  public:
   Run() {
@@ -146,6 +176,8 @@ class Run {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (text.rfind(kSeedMark, 0) == 0) return Seed(text.substr(sizeof kSeedMark - 1));
     Input in(data, size);
+    nests_ = 0;
+    slotsMoved_ = false;
     Settings() = ProcessSettings{};
     Restore(saved_);
     SelectSlot(0);
@@ -182,20 +214,36 @@ class Run {
     if (std::getenv("QM_FUZZ_SHOW")) Show(fileName, entries, driver, keepOpen, alias, failAt);
     test::FaultFiles files(inner);
     files.FailAt(failAt, in.Bool() ? 29 : 112);
+    std::vector<Move> moves;
+    for (int i = in.Int(0, 3); i > 0; --i) moves.push_back(static_cast<Move>(in.Int(0, 7)));
+    // The handler's own tables are told apart by their names.
+    if (Nested(given) || (fileName.IsText() && Nested(fileName.Text()))) return;
+    if (std::getenv("QM_FUZZ_SHOW")) {
+      for (Move m : moves) std::fprintf(stderr, "  handler move %d\n", static_cast<int>(m));
+    }
     SetFiles(&files);
     Value result;
     std::vector<test::Seen> seen;
+    std::set<std::size_t> nestedRecords;
     {
       test::ErrorScript errors(answers);
+      errors.During([&](std::size_t call, const ErrorPtr&) {
+        if (call < moves.size()) Make(moves[call], errors, nestedRecords);
+      });
       result = DBCREATE(fileName, entries, driver, keepOpen, alias, delimiter, codePage, connection);
       seen = errors.seen();
-      if (!keepOpen.IsLogical() && CurrentSlot() != 0) Fail("a slot left current");
+      // Unless the handler chose a slot or kept a table of its own open.
+      if (!keepOpen.IsLogical() && !slotsMoved_ && CurrentSlot() != 0) Fail("a slot left current");
       CloseAllTables();
     }
     SetFiles(nullptr);
     SelectSlot(0);
 
-    Finish(result, seen, structure, fileName, entries, memory, before, files, failAt);
+    std::vector<test::Seen> outer;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (!nestedRecords.count(i)) outer.push_back(seen[i]);
+    }
+    Finish(result, seen, outer, structure, fileName, entries, memory, before, files, failAt);
   }
 
   // A seed in the corpus' readable form: the file name on the first line,
@@ -223,7 +271,7 @@ class Run {
       }
       if (!lines[i].empty()) structure.push_back(Value(std::move(m)));
     }
-    if (!Confined(lines[0])) return;
+    if (!Confined(lines[0]) || Nested(lines[0])) return;
     Clean();
     test::MemoryFiles memory;
     FileLayer& inner = Inner(memory);
@@ -240,22 +288,54 @@ class Run {
       CloseAllTables();
     }
     SetFiles(nullptr);
-    Finish(result, seen, structure, Value(lines[0]), Value(structure), memory, before, files, 0);
+    Finish(result, seen, seen, structure, Value(lines[0]), Value(structure), memory, before, files, 0);
   }
 
-  void Finish(const Value& result, const std::vector<test::Seen>& seen, const List& structure,
-              const Value& fileName, const Value& entries, test::MemoryFiles& memory,
-              const std::set<std::string>& before, const test::FaultFiles& files, int failAt) {
+  // `outer`: the records of the call itself, without those of the handler's own creations.
+  void Finish(const Value& result, const std::vector<test::Seen>& seen,
+              const std::vector<test::Seen>& outer, const List& structure, const Value& fileName,
+              const Value& entries, test::MemoryFiles& memory, const std::set<std::string>& before,
+              const test::FaultFiles& files, int failAt) {
     if (std::getenv("QM_FUZZ_SHOW")) {
       for (const std::string& op : files.log) std::fprintf(stderr, "  %s\n", op.c_str());
       for (const test::Seen& e : seen) std::fprintf(stderr, "  record %d/%d\n", e.genCode, e.subCode);
     }
     const bool removalFailed =
         failAt > 0 && failAt <= static_cast<int>(files.log.size()) && files.log[failAt - 1].rfind("remove ", 0) == 0;
-    Check(result, seen, structure, fileName, entries, memory, before, removalFailed);
+    Check(result, seen, outer, structure, fileName, entries, memory, before, removalFailed);
   }
 
  private:
+  // The handler's move before it answers. It creates a table only when it is
+  // not itself answering for one of its own creations, and when the table's
+  // name keeps its prefix (a long Default folder would leave only the
+  // folder's part of the 263 characters a name is cut to).
+  void Make(Move move, const test::ErrorScript& errors, std::set<std::size_t>& nestedRecords) {
+    auto nest = [&](const Value& structure, const Value& keep) {
+      if (nesting_ > 0 || Settings().Default.size() > 240) return;
+      ++nesting_;
+      const std::size_t first = errors.seen().size();
+      const std::string name = kNestPrefix + std::to_string(nests_++) + ".dbf";
+      slotsMoved_ = slotsMoved_ || keep.IsLogical();
+      DBCREATE(Value(name), structure, Value(), keep);
+      for (std::size_t i = first; i < errors.seen().size(); ++i) nestedRecords.insert(i);
+      --nesting_;
+    };
+    switch (move) {
+      case Move::None: break;
+      case Move::CloseAll: CloseAllTables(); break;
+      case Move::CloseCurrent: CloseSlot(CurrentSlot()); break;
+      case Move::SelectFirst:
+        SelectSlot(1);
+        slotsMoved_ = true;
+        break;
+      case Move::Nest: nest(NestStructure(), Value()); break;
+      case Move::NestKept: nest(NestStructure(), Value(true)); break;
+      case Move::NestInPlace: nest(NestStructure(), Value(false)); break;
+      case Move::NestEmpty: nest(Value(List{}), Value()); break;
+    }
+  }
+
   // The decoded call, for turning a finding into a test (QM_FUZZ_SHOW=1).
   static void Show(const Value& fileName, const Value& entries, const Value& driver,
                    const Value& keepOpen, const Value& alias, int failAt) {
@@ -356,35 +436,46 @@ class Run {
 #endif
   }
 
-  void Check(const Value& result, const std::vector<test::Seen>& seen, const List& structure,
-             const Value& fileName, const Value& entries, const test::MemoryFiles& memory,
+  void Check(const Value& result, const std::vector<test::Seen>& seen,
+             const std::vector<test::Seen>& outer, const List& structure, const Value& fileName,
+             const Value& entries, const test::MemoryFiles& memory,
              const std::set<std::string>& before, bool removalFailed) {
     for (const test::Seen& e : seen) {
       const std::string why = WellFormed(e);
       if (!why.empty()) Fail("record " + std::to_string(e.genCode) + "/" + std::to_string(e.subCode) + ": " + why);
     }
     if (result.IsNil()) {
-      if (seen.size() != 1 || seen[0].subCode != 1014) Fail("no result without one argument error");
+      if (outer.size() != 1 || outer[0].subCode != 1014) Fail("no result without one argument error");
     } else if (!result.IsLogical()) {
       Fail("a result that is neither nil nor logical");
     }
     const bool created = result.Logical();
-    if (!created && !result.IsNil() && seen.empty() && !HasEmptyName(structure)) {
+    if (!created && !result.IsNil() && outer.empty() && !HasEmptyName(structure)) {
       Fail("false without a record or an empty field name");
     }
+    // What the handler created is a whole table wherever it is left.
+    std::set<std::string> listed;
+    for (const std::string& name : Listing(memory)) {
+      if (!Nested(name)) {
+        listed.insert(name);
+      } else if (!removalFailed) {
+        const std::string why = CheckFile(name, Read(memory, name), NestStructure().Items());
+        if (!why.empty()) Fail(why + " in " + name);
+      }
+    }
     if (result.IsNil() || !fileName.IsText() || !entries.IsList()) {
-      if (Listing(memory) != before) Fail("files changed by a refused call");
+      if (listed != before) Fail("files changed by a refused call");
       return;
     }
     // Every new or rewritten file must be a complete table or memo file of
     // this structure; the foreign file may also be replaced, or gone after a
     // failed replacement.
     std::set<std::string> made;
-    for (const std::string& name : Listing(memory)) {
+    for (const std::string& name : listed) {
       if (!before.count(name) || Read(memory, name) != test::Bytes{'k', 'e', 'e', 'p'}) made.insert(name);
     }
     bool aliasRefused = false;
-    for (const test::Seen& e : seen) aliasRefused |= e.genCode == 17 || e.genCode == 18;
+    for (const test::Seen& e : outer) aliasRefused |= e.genCode == 17 || e.genCode == 18;
     if (!created && !made.empty() && !removalFailed && !aliasRefused) {
       Fail("a failed call left " + *made.begin());
     }
@@ -400,6 +491,9 @@ class Run {
   }
 
   SavedSettings saved_;
+  int nesting_ = 0;
+  int nests_ = 0;
+  bool slotsMoved_ = false;
 };
 
 }  // namespace

@@ -69,6 +69,13 @@ std::string WellFormed(const test::Seen& e) {
     if (e.flags != (kCanRetry | kCanDefault) && e.flags != kCanDefault) return "create error flags";
     return "";
   }
+  if (e.genCode == 20 && e.subCode == 1022) {
+    return e.osCode == 0 && e.flags == kCanDefault ? "" : "empty structure fields";
+  }
+  // The descriptors' short write offers what a failed create does.
+  if (e.genCode == 24 && e.subCode == 1011 && e.flags == (kCanRetry | kCanDefault)) {
+    return e.osCode != 0 ? "" : "write error without an OS code";
+  }
   if (e.flags != 0) return "flags";
   if (e.genCode == 20 && (e.subCode == 1020 || e.subCode == 1021) && e.osCode == 0) return "";
   if (e.genCode == 24 && e.subCode == 1011 && e.osCode != 0) return "";

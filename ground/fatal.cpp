@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "ground/callchain.h"
@@ -22,6 +24,7 @@ const char* FatalText(unsigned long code) {
     case kFatalTooDeep: return "Too many recursive error handler calls";
     case kFatalDriverRefused: return "RDD invalid or failed to load";
     case kFatalNoMemory: return "Out of memory";
+    case kFatalUnexpected: return "Unexpected exception";
     default: return "Internal error";
   }
 }
@@ -73,16 +76,10 @@ void WriteCallChain() {
 
 bool inFatal = false;
 
-}  // namespace
-
-void FatalError(unsigned long code, const char* text, const char* arg1, const char* arg2) {
-  if (inFatal) std::_Exit(1);  // failing again while reporting: just leave
-  inFatal = true;
-
+void Report(unsigned long code, const char* caption, const char* text, const char* arg1,
+            const char* arg2) {
   if (text != nullptr) AppendToLog(FillMarks(text, arg1, arg2));
 
-  char caption[kCaptionMax + 1];
-  std::snprintf(caption, sizeof caption, "Unrecoverable error %lu: ", code);
   std::string message = FillMarks(text != nullptr ? text : FatalText(code), arg1, arg2);
   if (message.size() > kMessageMax) message.resize(kMessageMax);
 
@@ -91,10 +88,41 @@ void FatalError(unsigned long code, const char* text, const char* arg1, const ch
   std::fflush(stderr);
 
   ShowFatalMessage(caption, message.c_str());
+}
+
+}  // namespace
+
+void FatalError(unsigned long code, const char* text, const char* arg1, const char* arg2) noexcept {
+  if (inFatal) std::_Exit(1);  // failing again while reporting: just leave
+  inFatal = true;
+
+  char caption[kCaptionMax + 1];
+  std::snprintf(caption, sizeof caption, "Unrecoverable error %lu: ", code);
+  try {
+    Report(code, caption, text, arg1, arg2);
+  } catch (...) {
+    // Memory ran out while the report was put together: the code's own text
+    // needs none.
+    std::fprintf(stderr, "\n%s%s\n", caption, FatalText(code));
+    std::fflush(stderr);
+    ShowFatalMessage(caption, FatalText(code));
+  }
 
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(1);
+}
+
+void FatalException() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    FatalError(kFatalNoMemory);
+  } catch (const std::exception& e) {
+    FatalError(kFatalUnexpected, "Unexpected exception: %s", e.what());
+  } catch (...) {
+    FatalError(kFatalUnexpected, "Unexpected exception of an unknown kind");
+  }
 }
 
 }  // namespace qm

@@ -1,5 +1,7 @@
 #include "kit/window.h"
 
+#include "ground/fatal.h"
+
 namespace qm {
 
 TWindow* WindowObject(HWND hwnd) {
@@ -77,21 +79,20 @@ LRESULT CALLBACK TWindow::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   // own class gets here, subclassed controls have their procedure back.
   if (!self) return DefDlgProcA(hwnd, msg, wParam, lParam);
 
+  // Nothing may unwind through the system's code that called us, and nothing
+  // may vanish either: memory that ran out, or any other exception, ends the
+  // program through the fatal path.
   LRESULT result = 0;
   try {
     result = self->WindowProc(msg, wParam, lParam);
-  } catch (...) {
-    // Nothing may unwind through the system's code that called us.
-    result = 0;
-  }
-  if (msg == WM_NCDESTROY) {
-    self->Detach();
-    self->hwnd_ = nullptr;
-    self->controlProc_ = nullptr;
-    try {
+    if (msg == WM_NCDESTROY) {
+      self->Detach();
+      self->hwnd_ = nullptr;
+      self->controlProc_ = nullptr;
       self->WindowGone();
-    } catch (...) {
     }
+  } catch (...) {
+    FatalException();
   }
   return result;
 }

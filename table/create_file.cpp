@@ -1,5 +1,7 @@
 #include "table/create_file.h"
 
+#include <utility>
+
 #include "table/driver.h"
 #include "table/file_name.h"
 #include "table/table_errors.h"
@@ -16,7 +18,7 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
                         std::string& used) {
   ErrorPtr record;
   for (;;) {
-    const std::string tried = FullFileName(prepared, Settings(), Files());
+    std::string tried = FullFileName(prepared, Settings(), Files());
     // The system would read the name only up to a NUL byte and open another
     // file; no retry can mend the name.
     if (HasNul(tried)) {
@@ -25,7 +27,7 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
     }
     std::uint32_t osCode = 0;
     if (Files().CreateExclusive(tried, file, osCode)) {
-      used = tried;
+      used = std::move(tried);  // nothing to allocate once the file is open
       return true;
     }
     file = kNoFile;
@@ -37,7 +39,8 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
       record->OsCode(Value(ReportedOsCode(osCode)));
       record->GenCode(Value(std::uint16_t{kCreateError}));
     }
-    if (RaiseTableError(&table, record) != ErrorAnswer::Retry) return false;
+    // A handler that closed the table has ended its creation.
+    if (RaiseTableError(&table, record) != ErrorAnswer::Retry || table.discarded) return false;
   }
 }
 

@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-
 // Fewer than four members, a name or type that is not text, or a length or
 // decimals that is not a number.
 bool EntryIsBad(const Value& entry) {
@@ -32,11 +31,6 @@ Value DBCREATE(const Value& fileName, const Value& structure, const Value& drive
     return Value();
   }
   const List& entries = structure.Items();
-  // A table without fields is refused: common readers cannot open one.
-  if (entries.empty()) {
-    RaiseArgumentError(kSubBadArgument);
-    return Value();
-  }
   for (const Value& entry : entries) {
     if (EntryIsBad(entry)) {
       RaiseArgumentError(kSubBadArgument);

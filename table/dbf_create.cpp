@@ -1,6 +1,7 @@
 // The DBF family's create operation: from the field definitions to the
 // written, open data file.
 #include <cstdint>
+#include <utility>
 
 #include "table/alias.h"
 #include "table/create_file.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::uint64_t kMaxHeader = 65535;
 constexpr std::uint64_t kMaxRecord = 65535;
+constexpr std::uint64_t kDescriptorsAt = 32;
 
 bool AskTable(OpenTable& table, TableSetting what, int& out) {
   Value v;
@@ -25,29 +27,19 @@ bool AskTable(OpenTable& table, TableSetting what, int& out) {
   return !v.IsNumber() || WholeInt(v, out);
 }
 
-void RaiseCreateError(OpenTable& table, std::uint16_t subCode, const std::string& fileName) {
-  RaiseTableError(&table, NewDriverError(kCreateError, subCode, fileName, 0, 0));
+void RaiseCreateError(OpenTable& table, std::uint16_t subCode, const std::string& fileName,
+                      unsigned flags = 0) {
+  RaiseTableError(&table, NewDriverError(kCreateError, subCode, fileName, 0, flags));
 }
 
-}  // namespace
-
-bool DbfDriver::Discard(OpenTable& table) {
-  const std::string data = table.dbf.dataName;
-  const std::string memo = table.dbf.memoName;
-  const bool hadData = table.dbf.data != kNoFile;
-  const bool hadMemo = table.dbf.memo != kNoFile;
-  table.driver->CloseTable(table);
-  // An incomplete table must not be found where the next run would open it.
-  std::uint32_t osCode = 0;
-  if (hadMemo) Files().Remove(memo, osCode);
-  if (hadData) Files().Remove(data, osCode);
+bool Discarded(OpenTable& table) {
+  table.driver->DiscardTable(table);
   return false;
 }
 
-bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
-  DbfFile& f = table.dbf;
+// The name the file is created under, placed and converted by the settings.
+bool PrepareName(OpenTable& table, const CreateRequest& request, std::string& prepared) {
   const ProcessSettings& settings = Settings();
-
   std::string extension;
   if (SplitFileName(request.fileName, settings.DirSeparator).ext.empty() &&
       settings.DefExtension) {
@@ -55,20 +47,26 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
     if (!table.driver->TableInfo(table, TableSetting::TableExtension, v)) return false;
     extension = v.Text();
   }
-  const std::string prepared = PrepareFileName(request.fileName, extension, settings);
+  prepared = PrepareFileName(request.fileName, extension, settings);
   if (HasNul(request.fileName)) return RefuseFileName(table, prepared);
+  return true;
+}
 
+// The table variant, its lock scheme and memo type; `raw`: the driver writes
+// memo files only.
+bool ChooseFormat(OpenTable& table, std::uint32_t connection, bool& raw) {
+  DbfFile& f = table.dbf;
   Value rawBlob;
-  if (!DriverInfo(DriverSetting::RawBlob, rawBlob, request.connection)) return false;
-  const bool raw = rawBlob.Logical();
-  if (f.variant == 0 && !AskTable(table, TableSetting::TableVariant, f.variant)) return false;
+  if (!table.driver->DriverInfo(DriverSetting::RawBlob, rawBlob, connection)) return false;
+  raw = rawBlob.Logical();
+  if (f.variant == kNoVariant && !AskTable(table, TableSetting::TableVariant, f.variant)) return false;
   if (f.lockScheme == 0) {
     if (!AskTable(table, TableSetting::LockScheme, f.lockScheme)) return false;
     if (f.lockScheme == 0) f.lockScheme = 1;
   }
-  if (f.variant == 2 && !raw) {
+  if (f.variant == kVisualVariant && !raw) {
     f.memoType = MemoType::FPT;
-  } else if (f.variant == 3) {
+  } else if (f.variant == kLevel7Variant) {
     f.memoType = MemoType::DBT;
   } else if (f.memoType == MemoType::None) {
     int memo = 0;
@@ -76,26 +74,28 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
     f.memoType = static_cast<MemoType>(memo);
   }
   f.encryption = 0;
+  return true;
+}
 
-  // Everything is laid out and checked before the file exists.
-  DbfDescriptors layout;
-  if (!BuildDescriptors(table.fields, f.variant, f.memoType, layout)) {
-    RaiseCreateError(table, kSubUnknownKind, request.fileName);
+// Everything is laid out and checked before the file exists.
+bool LayOut(OpenTable& table, const std::string& given, DbfDescriptors& layout) {
+  if (table.fields.empty()) {
+    // Nothing a reader could open: refused, and the caller may go on.
+    RaiseCreateError(table, kSubNoFields, given, kCanDefault);
+    return false;
+  }
+  if (!BuildDescriptors(table.fields, table.dbf.variant, table.dbf.memoType, layout)) {
+    RaiseCreateError(table, kSubUnknownKind, given);
     return false;
   }
   if (layout.headerLength > kMaxHeader || layout.recordLength > kMaxRecord) {
-    RaiseCreateError(table, kSubTooLong, request.fileName);
+    RaiseCreateError(table, kSubTooLong, given);
     return false;
   }
+  return true;
+}
 
-  std::string used;
-  if (raw) {
-    used = FullFileName(prepared, settings, Files());
-  } else if (!CreateFileRetrying(table, prepared, f.data, used)) {
-    return false;
-  }
-  f.dataName = used;
-
+void TakeLayout(DbfFile& f, const DbfDescriptors& layout, const std::string& codePage) {
   f.offsets = layout.offsets;
   f.headerLength = static_cast<std::uint16_t>(layout.headerLength);
   f.recordLength = static_cast<std::uint16_t>(layout.recordLength);
@@ -106,48 +106,105 @@ bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
   f.hasAutoIncrement = layout.hasAutoIncrement;
   f.hasModStamp = layout.hasModStamp;
   if (!f.hasMemo) f.memoType = MemoType::None;
-  f.codePage = KnownCodePage(request.codePage) ? request.codePage : settings.CodePage;
+  f.codePage = KnownCodePage(codePage) ? codePage : Settings().CodePage;
+}
 
+// A password given before creation makes the table encrypted.
+void TakePassword(OpenTable& table, std::uint32_t connection) {
   Value password;
-  DriverInfo(DriverSetting::PendingPassword, password, request.connection);
+  table.driver->DriverInfo(DriverSetting::PendingPassword, password, connection);
   if (password.Text().empty()) {
     password = Value();
-    DriverInfo(DriverSetting::Password, password, request.connection);
+    table.driver->DriverInfo(DriverSetting::Password, password, connection);
   }
-  if (!password.Text().empty()) f.encryption = 1;
+  if (!password.Text().empty()) table.dbf.encryption = 1;
+}
+
+// The descriptor block after the header. A short write (a full disk, say) is
+// raised with the same offer as a file that cannot be created: Retry writes
+// the block again.
+bool WriteDescriptors(OpenTable& table, const std::vector<std::uint8_t>& block) {
+  DbfFile& f = table.dbf;
+  ErrorPtr record;
+  for (;;) {
+    std::uint32_t osCode = 0;
+    const std::size_t written =
+        Files().WriteAt(f.data, kDescriptorsAt, block.data(), block.size(), osCode);
+    if (written == block.size()) break;
+    if (!record) {
+      record = NewDriverError(kWriteError, kSubWriteFailed, f.dataName, osCode,
+                              kCanRetry | kCanDefault);
+    } else {
+      record->OsCode(Value(ReportedOsCode(osCode)));
+    }
+    if (RaiseTableError(&table, record) != ErrorAnswer::Retry || table.discarded) return false;
+  }
+  f.dataUnflushed = true;
+  return true;
+}
+
+// On the first record; an empty table stands at its beginning and its end.
+void Position(DbfFile& f, std::uint64_t fileLength) {
+  f.record.assign(f.recordLength, ' ');
+  f.recordCount = fileLength > f.headerLength
+                      ? static_cast<std::uint32_t>((fileLength - f.headerLength) / f.recordLength)
+                      : 0;
+  f.recNo = 1;
+  f.bof = f.recordCount == 0;
+  f.eof = f.recordCount == 0;
+}
+
+}  // namespace
+
+void DbfDriver::DiscardTable(OpenTable& table) {
+  const std::string data = table.dbf.dataName;
+  const std::string memo = table.dbf.memoName;
+  const bool hadData = table.dbf.data != kNoFile;
+  const bool hadMemo = table.dbf.memo != kNoFile;
+  table.driver->CloseTable(table);
+  // An incomplete table must not be found where the next run would open it.
+  std::uint32_t osCode = 0;
+  if (hadMemo) Files().Remove(memo, osCode);
+  if (hadData) Files().Remove(data, osCode);
+}
+
+bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {
+  DbfFile& f = table.dbf;
+  std::string prepared;
+  bool raw = false;
+  DbfDescriptors layout;
+  if (!PrepareName(table, request, prepared) || !ChooseFormat(table, request.connection, raw) ||
+      !LayOut(table, request.fileName, layout)) {
+    return false;
+  }
+
+  std::string used;
+  if (raw) {
+    used = FullFileName(prepared, Settings(), Files());
+  } else if (!CreateFileRetrying(table, prepared, f.data, used)) {
+    return false;
+  }
+  f.dataName = std::move(used);
+  TakeLayout(f, layout, request.codePage);
+  TakePassword(table, request.connection);
 
   std::uint64_t fileLength = 0;
   if (!raw) {
     f.headerPending = true;
-    if (!table.driver->WriteTableHeader(table)) return Discard(table);
-    std::uint32_t osCode = 0;
-    const std::size_t written =
-        Files().WriteAt(f.data, 32, layout.block.data(), layout.block.size(), osCode);
-    if (written < layout.block.size()) {
-      RaiseTableError(&table, NewDriverError(kWriteError, kSubWriteFailed, f.dataName, osCode, 0));
-      return Discard(table);
-    }
-    f.dataUnflushed = true;
-    fileLength = 32 + layout.block.size();
+    if (!table.driver->WriteTableHeader(table)) return Discarded(table);
+    if (!WriteDescriptors(table, layout.block)) return Discarded(table);
+    fileLength = kDescriptorsAt + layout.block.size();
   }
   layout.block = {};
 
   if ((f.hasMemo || raw) && !table.driver->CreateMemoFile(table, f.dataName)) {
-    return Discard(table);
+    return Discarded(table);
   }
   if (!request.alias.empty() && !RegisterAlias(table, request.alias)) {
     table.driver->CloseTable(table);
     return false;
   }
-
-  f.record.assign(f.recordLength, ' ');
-  f.recordCount = fileLength > f.headerLength
-                      ? static_cast<std::uint32_t>((fileLength - f.headerLength) / f.recordLength)
-                      : 0;
-  // On the first record; an empty table stands at its beginning and its end.
-  f.recNo = 1;
-  f.bof = f.recordCount == 0;
-  f.eof = f.recordCount == 0;
+  Position(f, fileLength);
   return true;
 }
 

@@ -5,7 +5,7 @@
 // Where each operation is defined:
 //   dbf_driver.cpp  DbfDriver: its settings (DriverInfo, TableInfo), the slot's
 //                   state, SetFieldCount, WriteTableHeader, CloseTable
-//   dbf_create.cpp  DbfDriver::CreateDataFile and Discard: the new data file
+//   dbf_create.cpp  DbfDriver::CreateDataFile and DiscardTable: the new data file
 //   memo_file.cpp   DbfFptDriver::CreateMemoFile and the memo file's layout
 //   dbf_family.cpp  the constructors of DbfFptDriver, DbfBlobDriver and
 //                   DbfNtxDriver, and DbfNtxDriver's own operations
@@ -25,6 +25,7 @@ class DbfDriver : public TableDriver {
 
   bool SetFieldCount(OpenTable& table, std::size_t count) override;
   bool CloseTable(OpenTable& table) override;
+  void DiscardTable(OpenTable& table) override;
   bool CreateDataFile(OpenTable& table, const CreateRequest& request) override;
   bool TableInfo(OpenTable& table, TableSetting what, Value& io) override;
   bool InitSlot(OpenTable& table) override;
@@ -44,10 +45,6 @@ class DbfDriver : public TableDriver {
     std::string password;
   };
   DriverSettings settings_;
-
- private:
-  // Closes the table after a failed write and removes what it had written.
-  bool Discard(OpenTable& table);
 };
 
 class DbfFptDriver : public DbfDriver {

@@ -53,6 +53,8 @@ bool TableDriver::CloseTable(OpenTable& table) {
   return true;
 }
 
+void TableDriver::DiscardTable(OpenTable& table) { table.driver->CloseTable(table); }
+
 bool TableDriver::CreateDataFile(OpenTable& table, const CreateRequest&) {
   return Unsupported(table);
 }

@@ -35,6 +35,8 @@ class TableDriver {
   virtual bool DefineFields(OpenTable& table, const List& structure);
   virtual bool SetFieldCount(OpenTable& table, std::size_t count);
   virtual bool CloseTable(OpenTable& table);
+  // Closes a table whose creation failed and removes what it had written.
+  virtual void DiscardTable(OpenTable& table);
   virtual bool CreateDataFile(OpenTable& table, const CreateRequest& request);
   // `io` holds the new value (nil: only ask) and receives the current one.
   virtual bool TableInfo(OpenTable& table, TableSetting what, Value& io);

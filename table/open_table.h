@@ -66,6 +66,11 @@ struct OpenTable {
   std::uint16_t slot = 0;
   TableDriver* driver = nullptr;
 
+  // While its creator works on it. An error handler may close the table
+  // meanwhile; it is then discarded and left to its creator (CloseSlot).
+  bool creating = false;
+  bool discarded = false;
+
   bool capacitySet = false;
   std::size_t capacity = 0;
   std::vector<FieldDef> fields;  // the field count is fields.size()

@@ -16,7 +16,12 @@ std::uint16_t FreeSlot();
 // initialisation; nullptr when that fails (the slot stays free).
 OpenTable* MakeTable(std::uint16_t slot, TableDriver& driver);
 // Closes the table in `slot`, runs the driver's slot release and frees it.
+// A table still being created is discarded instead (its unfinished files
+// removed) and its slot freed, but the object stays for its creator.
 void CloseSlot(std::uint16_t slot);
+// Ends the creation of `table`: false when it was discarded meanwhile, and
+// then the object is gone.
+bool EndCreation(OpenTable* table);
 // The slot of the open table that carries `alias` (upper case), or 0.
 std::uint16_t SlotOfAlias(const std::string& alias);
 

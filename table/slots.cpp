@@ -58,11 +58,28 @@ OpenTable* MakeTable(std::uint16_t slot, TableDriver& driver) {
 void CloseSlot(std::uint16_t slot) {
   OpenTable* table = SlotTable(slot);
   if (!table) return;
-  table->driver->CloseTable(*table);
-  table->driver->ReleaseSlot(*table);
   SlotState& s = State();
-  s.tables[slot].reset();
+  if (table->creating) {
+    // Closed from an error handler while its creator waits for the answer:
+    // what it has written is unfinished. The creator still holds the object
+    // and frees it in EndCreation.
+    table->driver->DiscardTable(*table);
+    table->driver->ReleaseSlot(*table);
+    table->discarded = true;
+    static_cast<void>(s.tables[slot].release());
+  } else {
+    table->driver->CloseTable(*table);
+    table->driver->ReleaseSlot(*table);
+    s.tables[slot].reset();
+  }
   if (slot < s.lowestFree) s.lowestFree = slot;
+}
+
+bool EndCreation(OpenTable* table) {
+  table->creating = false;
+  if (!table->discarded) return true;
+  delete table;
+  return false;
 }
 
 std::uint16_t SlotOfAlias(const std::string& alias) {

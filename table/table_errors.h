@@ -18,6 +18,7 @@ enum TableSubCode : std::uint16_t {
   kSubNoDriver = 1015,       // no such driver, or no free slot for it
   kSubUnknownKind = 1020,    // a field kind the writer does not know
   kSubTooLong = 1021,        // header or record longer than 65535 bytes
+  kSubNoFields = 1022,       // a table without a single field
   kSubReadOnly = 1025,       // the table is open read-only
 };
 

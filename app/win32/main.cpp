@@ -4,6 +4,7 @@
 #include "app/win32/form1.h"
 #include "app/win32/startup.h"
 #include "ground/callchain.h"
+#include "ground/fatal.h"
 #include "ground/process_state.h"
 #include "kit/application.h"
 #include "kit/new.h"
@@ -21,8 +22,14 @@ void Main() {
 }  // namespace qm
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  qm::StartUp();
-  qm::Main();
-  qm::CloseAllTables();
+  // What the window procedures do not see (start-up, the end of the run)
+  // takes the fatal path as well.
+  try {
+    qm::StartUp();
+    qm::Main();
+    qm::CloseAllTables();
+  } catch (...) {
+    qm::FatalException();
+  }
   return qm::ERRORLEVEL();
 }

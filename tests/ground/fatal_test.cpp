@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "ground/callchain.h"
@@ -143,6 +146,43 @@ TEST_F(FatalTest, FatalCodesWithoutTextUseTheirOwnMessages) {
     EXPECT_EXIT(FatalError(c.code), ExitedWithCode(1), Whole(c.expected));
   }
   EXPECT_FALSE(LogExists());
+}
+
+// What reaches a window procedure: memory that ran out is 9006 with its own
+// message and nothing in "error.log"; any other exception is 9007 with a text
+// of its own, which "error.log" gets too.
+TEST_F(FatalTest, AnExceptionThatNothingElseStoppedTakesTheFatalPath) {
+  const struct {
+    const char* what;
+    std::function<void()> raise;
+    const char* message;
+    const char* log;  // nullptr: no log
+  } cases[] = {
+      {"memory", [] { throw std::bad_alloc(); }, "9006: Out of memory", nullptr},
+      {"an array too long", [] { throw std::bad_array_new_length(); }, "9006: Out of memory",
+       nullptr},
+      {"a standard exception", [] { throw std::runtime_error("from a handler"); },
+       "9007: Unexpected exception: from a handler", "Unexpected exception: from a handler"},
+      {"anything else", [] { throw 42; }, "9007: Unexpected exception of an unknown kind",
+       "Unexpected exception of an unknown kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_ / "error.log");
+    EXPECT_EXIT(
+        {
+          try {
+            c.raise();
+          } catch (...) {
+            FatalException();
+          }
+        },
+        ExitedWithCode(1), Whole(c.message));
+    EXPECT_EQ(LogExists(), c.log != nullptr);
+    if (c.log) {
+      EXPECT_EQ(Log(), c.log);
+    }
+  }
 }
 
 // Only "%s" is filled: any other mark is written as it stands.

@@ -3,19 +3,27 @@
 // GUI driver can pass), when its button is pressed:
 //   argument  DBCREATE with a structure that is not a list (one quit button);
 //   guard     the same, and while the error window is open a timer raises a
-//             second error (the guard's message box, then the end).
+//             second error (the guard's message box, then the end);
+//   memory-slot, memory-buffer, memory-text
+//             the program's command, with memory running out at the first
+//             table's slot, at the second table's record buffer, or at the
+//             second status text (the fatal path's message box, then the end).
 #include <windows.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
+#include "app/command.h"
 #include "app/win32/startup.h"
 #include "ground/callchain.h"
 #include "ground/process_state.h"
 #include "kit/application.h"
 #include "kit/new.h"
 #include "table/dbcreate.h"
+#include "table/open_table.h"
 #include "table/slots.h"
+#include "tests/support/failing_new.h"
 #include "tests/gui/probe_form.h"
 
 namespace {
@@ -31,10 +39,23 @@ void CALLBACK RaiseAgain(HWND, UINT, UINT_PTR id, DWORD) {
   CreateWithBadStructure();
 }
 
+// The allocation that fails in each memory case: the size of a table slot, of
+// the record buffer of "benefis.dbf" (57 bytes) and of the text
+// "Generando archivo de beneficiarios..." with its end mark.
+const std::map<std::string, std::size_t> kShortages = {
+    {"memory-slot", sizeof(qm::OpenTable)}, {"memory-buffer", 57}, {"memory-text", 38}};
+
 class TProbe : public qm::gui::TProbeForm {
  public:
   TProbe() : TProbeForm("Failure probe", "Provoke", "Button1Click") {
     DefineMethod("Button1Click", [](qm::TObject*) {
+      const auto shortage = kShortages.find(scenario);
+      if (shortage != kShortages.end()) {
+        qm::test::FailAllocation(shortage->second);
+        qm::CreateChequeTables([](const std::string&) {},
+                               [] { qm::Application.ProcessMessages(); });
+        return;
+      }
       QM_PROC("TPROBE:BUTTON1CLICK");
       if (scenario == "guard") SetTimer(nullptr, 0, 200, RaiseAgain);
       CreateWithBadStructure();

@@ -272,17 +272,17 @@ TEST_F(ProbeFailure, AnArgumentErrorOffersQuitOnlyAndEnterQuits) {
   EXPECT_EQ(program_->Files(), std::vector<std::string>{"Error.log"}) << "nothing was created";
 }
 
-// The message box of the guard: a top-level window of the process captioned
-// with the application's title, its text in a static control.
+// A message box: a top-level window of the process, captioned with the
+// application's title for the guard's box, its text in a static control.
 struct MessageBoxWindow {
   HWND box = nullptr;
   std::string text;
   HWND ok = nullptr;
 };
 
-MessageBoxWindow WaitMessageBox(const Program& program) {
+MessageBoxWindow WaitMessageBox(const Program& program, const std::string& caption = "Quilmoro") {
   MessageBoxWindow m;
-  m.box = program.WaitWindow("Quilmoro");
+  m.box = program.WaitWindow(caption);
   if (!m.box) return m;
   for (HWND child : Children(m.box)) {
     const std::string cls = ClassName(child);
@@ -313,6 +313,44 @@ TEST_F(ProbeFailure, AnErrorWhileTheErrorWindowIsOpenShowsOneBoxThenEndsTheProgr
   EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(1));
   EXPECT_EQ(program_->Files(), std::vector<std::string>{"Error.log"});
 }
+
+// Memory that runs out while the command runs, at the first table's slot, at
+// the second table's record buffer or at the second status text: the fatal
+// path's box, exit code 1, no log; the table finished before it stays, the
+// one being written is not left half done.
+struct Shortage {
+  const char* probeCase;
+  std::vector<std::string> files;
+};
+
+class MemoryShortage : public ProbeFailure, public ::testing::WithParamInterface<Shortage> {};
+
+TEST_P(MemoryShortage, EndsTheProgramThroughTheFatalPath) {
+  Start(GetParam().probeCase);
+  const MessageBoxWindow m = WaitMessageBox(*program_, "Unrecoverable error 9006: ");
+  ASSERT_NE(m.box, nullptr) << "no message box";
+  EXPECT_EQ(m.text, "Out of memory");
+  ASSERT_NE(m.ok, nullptr);
+  Click(m.ok);
+  EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(program_->Files(), GetParam().files);
+  if (program_->HasFile("chequera.dbf")) {
+    EXPECT_EQ(program_->ReadFile("chequera.dbf").value_or("").size(), 195u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Where, MemoryShortage,
+    ::testing::Values(Shortage{"memory-slot", {}},
+                      Shortage{"memory-buffer", {"chequera.dbf"}},
+                      Shortage{"memory-text", {"chequera.dbf"}}),
+    [](const ::testing::TestParamInfo<Shortage>& info) {
+      std::string name = info.param.probeCase;
+      for (char& c : name) {
+        if (c == '-') c = '_';
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace qm::gui

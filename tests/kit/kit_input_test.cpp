@@ -245,21 +245,28 @@ TEST_F(KitInput, AMessageHandlerByNameConsumesOrLetsTheDefaultRun) {
   form_->Close();
 }
 
-// An exception unwinds no further than the window procedure: the message answers 0,
-// sent or posted, and the form goes on handling messages.
-TEST_F(KitInput, AnExceptionInAHandlerStopsAtTheWindowProcedure) {
+// An exception unwinds no further than the window procedure, and does not
+// vanish there: the program ends through the fatal path, with its message box
+// (in a child process; a timer reads and closes the box).
+TEST_F(KitInput, AnExceptionInAHandlerEndsTheProgramThroughTheFatalPath) {
   Build(bsSizeable);
-  int calls = 0;
   ASSERT_TRUE(form_->DefineMessageHandler(
       "WMNCLButtonDblClk", [&](std::uintptr_t, std::intptr_t) -> std::optional<std::intptr_t> {
-        ++calls;
         throw std::runtime_error("from a handler");
       }));
   form_->Show();
-  EXPECT_EQ(SendMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0), 0);
-  PostMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  Application.ProcessMessages();
-  EXPECT_EQ(calls, 2);
+  const std::filesystem::path dir = FatalFolder("kit-input-fatal");
+  std::filesystem::remove(dir / "error.log");
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(dir);
+        SetTimer(nullptr, 0, 100, ReportAndCloseMessageBox);
+        SendMessageA(form_->Handle(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+      },
+      ::testing::ExitedWithCode(1),
+      "box <Unrecoverable error 9007: > <Unexpected exception: from a handler>");
+  EXPECT_EQ(ReadFile(dir / "error.log"), "Unexpected exception: from a handler");
+  std::filesystem::remove_all(dir);
   form_->Close();
 }
 

@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "kit/kit.h"
@@ -38,6 +42,49 @@ inline RECT Bounds(HWND child) {
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// A message box of this thread (the dialog class), the first one found.
+inline BOOL CALLBACK FindMessageBox(HWND w, LPARAM found) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpA(cls, "#32770") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+// A timer procedure for a test that ends in the fatal path: it finds the
+// process's message box, writes "box <caption> <text>" to the error output (a
+// death test matches it there) and presses the box's button.
+inline VOID CALLBACK ReportAndCloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  char caption[256] = {}, text[1024] = {};
+  GetWindowTextA(box, caption, sizeof caption);
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(child) > 0) {
+      GetWindowTextA(child, text, sizeof text);
+    }
+  }
+  std::fprintf(stderr, "box <%s> <%s>\n", caption, text);
+  std::fflush(stderr);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// A folder for a death test whose child may append to "error.log": the same
+// path in the parent and in the child, which makes it its current folder.
+inline std::filesystem::path FatalFolder(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qm-" + name);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace qm::kittest

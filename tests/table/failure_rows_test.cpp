@@ -50,8 +50,8 @@ std::string CaseName(const char* words) {
 const Expected kArgument = Row("DBCMD", 1, 1014, "Argument error", "DBCREATE", "", 0, 0);
 
 // A call whose file name or structure is not what DBCREATE takes, or an entry
-// that does not make a field (the empty structure refused alike): no result
-// value, one record, no slot touched, no file operation at all.
+// that does not make a field: no result value, one record, no slot touched,
+// no file operation at all.
 struct BadCall {
   const char* why;
   Value fileName;
@@ -73,7 +73,6 @@ const BadCall kBadCalls[] = {
     {"decimals nil", Value("t.dbf"), Value(List{Entry({"a", "c", 1, Value()})})},
     {"bad entry after a good one, then another bad one", Value("t.dbf"),
      Value(List{Entry({"a", "c", 1, 0}), Entry({"b", "c"}), Entry({"c"})})},
-    {"no entries", Value("t.dbf"), Value(List{})},
 };
 
 class BadCallTest : public TableTest, public ::testing::WithParamInterface<BadCall> {};
@@ -133,6 +132,27 @@ TEST_F(TableTest, RecordLongerThan65535Raises1021BeforeAnyFile) {
   EXPECT_EQ(Hex(File("long.dbf"), 10, 2), "ff ff");
 }
 
+// An empty structure passes the argument checks; each writer of the family
+// refuses it before any file exists, and allows the default, so that the
+// caller may go on.
+TEST_F(TableTest, AnEmptyStructureIsRefusedByTheWriter) {
+  for (const char* driver : {"DBFNTX", "DBFFPT", "DBF", "DBFBLOB"}) {
+    SCOPED_TRACE(driver);
+    ErrorScript errors;
+    SelectSlot(4);
+    const Value result = DBCREATE("t.dbf", Value(List{}), driver);
+    ASSERT_TRUE(result.IsLogical());
+    EXPECT_FALSE(result.Logical());
+    ASSERT_EQ(errors.seen().size(), 1u);
+    ExpectRecord(errors.seen()[0],
+                 Row(driver, 20, 1022, "Create error", "", "t.dbf", 0, kCanDefault));
+    EXPECT_FALSE(Interrupted());
+    EXPECT_TRUE(files.log.empty());
+    EXPECT_EQ(SlotTable(1), nullptr);
+    EXPECT_EQ(CurrentSlot(), 4);
+  }
+}
+
 // The file cannot be created, answered with the default: false, no file.
 TEST_F(TableTest, CreateFailureRaises1004) {
   ErrorScript errors;
@@ -155,10 +175,12 @@ TEST_F(TableTest, CreateFailureAnsweredWithBreakLeavesABreakPending) {
 }
 
 // A short write of the header or of the descriptors raises the write error;
-// the table is closed and the incomplete file removed.
+// the table is closed and the incomplete file removed. The descriptors' error
+// also offers retry and default (a full disk can be mended).
 struct ShortWrite {
   const char* which;
   int failingOperation;  // in open, write 0x1A, truncate, header, descriptors
+  unsigned flags;
 };
 
 class ShortWriteTest : public TableTest, public ::testing::WithParamInterface<ShortWrite> {};
@@ -170,7 +192,8 @@ TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], Row("DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112, 0));
+  ExpectRecord(errors.seen()[0], Row("DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112,
+                                     GetParam().flags));
   EXPECT_FALSE(Has("benefis.dbf"));
   EXPECT_EQ(files.log.back(), "remove benefis.dbf");
   EXPECT_EQ(files.log[files.log.size() - 2], "close");
@@ -179,7 +202,8 @@ TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShortWriteTest,
-                         ::testing::Values(ShortWrite{"header", 4}, ShortWrite{"descriptors", 5}),
+                         ::testing::Values(ShortWrite{"header", 4, 0},
+                                           ShortWrite{"descriptors", 5, kCanRetry | kCanDefault}),
                          [](const auto& info) { return CaseName(info.param.which); });
 
 TEST_F(TableTest, IncompleteFileStaysWhenItCannotBeRemoved) {

@@ -166,6 +166,8 @@ TEST_P(MemoRoadFaults, EveryOperationFailedInTurn) {
       // The header, the descriptors and the memo header are checked writes.
       const bool checkedWrite = op == "write 0 32" || StartsWith(op, "write 32 ") ||
                                 op == "write 0 512";
+      // Like the open, the descriptors' write (a full disk) may be retried or given up.
+      const bool retryable = opening || StartsWith(op, "write 32 ");
       if (opening || checkedWrite) {
         ASSERT_EQ(errors.seen().size(), 1u);
         const Seen& e = errors.seen()[0];
@@ -174,20 +176,20 @@ TEST_P(MemoRoadFaults, EveryOperationFailedInTurn) {
         EXPECT_EQ(e.subCode, opening ? 1004 : 1011);
         EXPECT_EQ(e.description, opening ? "Create error" : "Write error");
         EXPECT_EQ(e.osCode, 29);
-        EXPECT_EQ(e.flags, opening ? kCanRetry | kCanDefault : 0u);
+        EXPECT_EQ(e.flags, retryable ? kCanRetry | kCanDefault : 0u);
         EXPECT_EQ(e.tries, 0);
         EXPECT_EQ(e.procName, "DBCREATE");
         // The file opened, or written to: the memo header goes to the memo file.
         EXPECT_EQ(e.fileName, opening                ? op.substr(5)
                               : op == "write 0 512" ? road.names.back()
                                                     : road.names.front());
-        EXPECT_EQ(created, opening && answer == Answer::RetryWhereAllowed);
+        EXPECT_EQ(created, retryable && answer == Answer::RetryWhereAllowed);
       } else {
         EXPECT_TRUE(errors.seen().empty());  // unchecked: the content is complete anyway
         EXPECT_TRUE(created);
       }
-      // A write error accepts no answer but Break.
-      EXPECT_EQ(Interrupted(), checkedWrite || (opening && answer == Answer::Break));
+      // The other write errors accept no answer but Break.
+      EXPECT_EQ(Interrupted(), retryable ? answer == Answer::Break : checkedWrite);
       if (!StartsWith(op, "close")) {
         EXPECT_EQ(disk.OpenCount(), 0u);
       }

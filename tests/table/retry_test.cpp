@@ -2,6 +2,8 @@
 // counting the retries, names and codes following the attempts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
@@ -63,6 +65,51 @@ TEST_F(TableTest, AlreadyExistsIsReportedAsAccessDenied) {
   EXPECT_FALSE(DBCREATE("t.dbf", Benefis()).Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
   EXPECT_EQ(errors.seen()[0].osCode, 5);
+}
+
+// A descriptor block cut short (a full disk, say) is offered like a file that
+// cannot be created: Retry writes the block again on the same record, Default
+// gives the table up without a break, its half-written file removed.
+TEST_F(TableTest, AShortDescriptorWriteAcceptsRetryAndDefault) {
+  const std::string descriptors = "write 32 67";
+  for (const Answer last : {Answer::Retry, Answer::Default}) {
+    SCOPED_TRACE(last == Answer::Retry ? "retried until written" : "given up");
+    MemoryFiles disk;
+    FaultFiles faulty(disk);
+    SetFiles(&faulty);
+    faulty.FailAt(5, 112);
+    ErrorScript errors({Answer::Retry, last});
+    errors.During([&](std::size_t call, const ErrorPtr&) {
+      if (call == 0) faulty.FailAt(static_cast<int>(faulty.log.size()) + 1, 39);  // full again
+    });
+    const Value result = DBCREATE("benefis.dbf", Benefis());
+    ASSERT_TRUE(result.IsLogical());
+    EXPECT_EQ(result.Logical(), last == Answer::Retry);
+    EXPECT_FALSE(Interrupted());
+    ASSERT_EQ(errors.seen().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(errors.seen()[i].record, errors.seen()[0].record);
+      ExpectRecord(errors.seen()[i], {.subSystem = "DBFNTX",
+                                      .genCode = 24,
+                                      .subCode = 1011,
+                                      .description = "Write error",
+                                      .fileName = "benefis.dbf",
+                                      .osCode = i == 0 ? 112 : 39,
+                                      .flags = unsigned(kCanRetry | kCanDefault),
+                                      .tries = static_cast<int>(i)});
+    }
+    EXPECT_EQ(std::count(faulty.log.begin(), faulty.log.end(), descriptors),
+              last == Answer::Retry ? 3 : 2);
+    if (last == Answer::Retry) {
+      EXPECT_EQ(Hex(disk.files["benefis.dbf"]), Hex(HexFixture("benefis.hex")));
+    } else {
+      EXPECT_TRUE(disk.files.empty());
+      EXPECT_EQ(faulty.log.back(), "remove benefis.dbf");
+    }
+    EXPECT_EQ(disk.OpenCount(), 0u);
+    SetFiles(&files);
+  }
 }
 
 // A break pending before the failure: the handler is not called, the create

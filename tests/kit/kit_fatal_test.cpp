@@ -1,0 +1,99 @@
+// Memory that runs out inside a method that a window procedure runs, at a
+// table slot, a write buffer or a text, and exceptions of no standard kind:
+// the program ends through the fatal path, its message box shown, exit code 1.
+// Each case in a child process (a death test), where a timer reads and closes
+// the box. Its own program: every allocation can be made to fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "table/dbcreate.h"
+#include "table/open_table.h"
+#include "table/registry.h"
+#include "tests/support/failing_new.h"
+#include "tests/kit/kit_support.h"
+
+namespace qm::kittest {
+namespace {
+
+Value Benefis() {
+  return Value(List{Value(List{Value("numero"), Value("n"), Value(6), Value(0)}),
+                    Value(List{Value("nombre"), Value("c"), Value(50), Value(0)})});
+}
+
+struct FatalCase {
+  const char* what;
+  std::function<void(TLabel&)> work;  // what the button's method does
+  const char* box;                    // "box <caption> <text>"
+  const char* log;                    // what "error.log" receives; "" for nothing
+};
+
+const char kNoMemory[] = "box <Unrecoverable error 9006: > <Out of memory>";
+
+const FatalCase kCases[] = {
+    {"memory for a table slot",
+     [](TLabel&) {
+       test::FailAllocation(sizeof(OpenTable));
+       DBCREATE("t.dbf", Benefis());
+     },
+     kNoMemory, ""},
+    {"memory for the record buffer of a written table",
+     [](TLabel&) {
+       test::FailAllocation(57);
+       DBCREATE("t.dbf", Benefis());
+     },
+     kNoMemory, ""},
+    {"memory for a text",
+     [](TLabel& label) {
+       test::FailAllocation(101);
+       label.cText(std::string(100, 'x'));
+     },
+     kNoMemory, ""},
+    {"an exception of no standard kind", [](TLabel&) { throw 42; },
+     "box <Unrecoverable error 9007: > <Unexpected exception of an unknown kind>",
+     "Unexpected exception of an unknown kind"},
+};
+
+class KitFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(KitFatal, EndsTheProgramThroughTheFatalPath) {
+  const FatalCase& c = GetParam();
+  RegisterTableDrivers();
+  const std::filesystem::path dir = FatalFolder("kit-fatal");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  TLabel* label = nullptr;
+  auto* form = New<TTestForm>(&Application, [&](TTestForm& f) {
+    f.SetBounds(20, 20, 300, 120);
+    f.Create();
+    f.DefineMethod("Work", [&](TObject*) { c.work(*label); });
+    auto* button = qm::New<TButton>(&f);
+    button->SetBounds(10, 10, 100, 25);
+    button->OnClick("Work");
+    button->Create();
+    label = qm::New<TLabel>(&f);
+    label->SetBounds(10, 50, 200, 14);
+    label->Create();
+  });
+  form->Show();
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(dir);
+        SetTimer(nullptr, 0, 100, ReportAndCloseMessageBox);
+        PostMessageA(form->aControls().front()->Handle(), BM_CLICK, 0, 0);
+        Application.ProcessMessages();
+      },
+      ::testing::ExitedWithCode(1), c.box);
+  EXPECT_EQ(ReadFile(dir / "error.log"), c.log);
+  // An unfinished table is not left behind.
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.dbf"));
+  std::filesystem::remove_all(dir);
+  form->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitFatal, ::testing::ValuesIn(kCases));
+
+}  // namespace
+}  // namespace qm::kittest
