@@ -10,17 +10,18 @@ help:
 	@echo "make clean  remove build/, run/ and dist/"
 
 # Packages and locales first, with LC_ALL out of the way: a shell started with a locale
-# that is not generated yet warns "setlocale: cannot change locale".
+# that is not generated yet warns "setlocale: cannot change locale". The test and release
+# scripts run the setup they need themselves, once.
 SETUP = env -u LC_ALL scripts/setup.sh
 
 run:
 	@$(SETUP) && scripts/run.sh
 
 test:
-	@$(SETUP) && scripts/test.sh
+	@env -u LC_ALL scripts/test.sh
 
 dist:
-	@$(SETUP) && scripts/dist.sh
+	@env -u LC_ALL scripts/dist.sh
 
 soak:
 	@scripts/soak.sh

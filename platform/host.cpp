@@ -13,7 +13,7 @@ std::function<HostFacts()> injected;
 HostFacts PlatformHostFacts() {
   HostFacts h;
   h.exePath = platform::ExePath();
-  h.fileVersion = platform::FileVersion(h.exePath);
+  h.fileVersion = platform::ProgramFileVersion();
   h.userName = platform::UserName();
   h.computerName = platform::ComputerName();
   const platform::LocalTime now = platform::Now();

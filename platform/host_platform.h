@@ -12,7 +12,7 @@ struct LocalTime {
 };
 
 std::string ExePath();
-std::string FileVersion(const std::string& exePath);  // "" without version information
+std::string ProgramFileVersion();  // of the running program; "" without version information
 std::string UserName();
 std::string ComputerName();
 LocalTime Now();

@@ -94,11 +94,13 @@ fuzz_briefly() {
   echo "   fuzz stage: $((SECONDS - start)) s"
 }
 
-# check_release <tree> <strip>: the program carries no build path and no build time, as
-# built and as stripped for the zips (make dist), so the same commit gives the same bytes.
+# check_release <tree> <strip>: the release check (scripts/check_exe.py), as built and as
+# stripped for the zips (make dist): no build path and no build time, so the same commit
+# gives the same bytes; ASLR, DEP, stack canaries and the other hardening marks; and
+# imports of Windows' known DLLs only, so that no DLL beside the program is loaded.
 check_release() {
   local tree="$1" strip="$2" exe="$repo/build/$1/app/quilmoro.exe" copy="$repo/build/$1/quilmoro-stripped.exe"
-  echo "== check $tree quilmoro.exe: no build path, no build time"
+  echo "== check $tree quilmoro.exe: reproducible, hardened, no DLL planting"
   if python3 "$repo/scripts/check_exe.py" "$exe" "$repo" &&
      SOURCE_DATE_EPOCH=0 "$strip" --strip-all -o "$copy" "$exe" &&
      python3 "$repo/scripts/check_exe.py" --stripped "$copy" "$repo"; then

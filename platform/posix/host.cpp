@@ -61,6 +61,6 @@ LocalTime Now() {
 }
 
 // Program files carry no version information here.
-std::string FileVersion(const std::string&) { return ""; }
+std::string ProgramFileVersion() { return ""; }
 
 }  // namespace qm::platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/host_platform.h"
+#include "platform/version_block.h"
 
 namespace qm::platform {
 
@@ -17,23 +18,21 @@ std::string ExePath() {
   }
 }
 
-// "a.b.c.d" from the root block of the file's version information.
-std::string FileVersion(const std::string& path) {
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-  if (size == 0) return "";
-  std::vector<char> info(size);
-  if (!GetFileVersionInfoA(path.c_str(), 0, size, info.data())) return "";
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
-      fixed == nullptr || length < sizeof(VS_FIXEDFILEINFO)) {
-    return "";
-  }
-  return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-         std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-         std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
-         std::to_string(LOWORD(fixed->dwFileVersionLS));
+namespace {
+
+constexpr WORD kVersionInfoId = 1;
+const LPCWSTR kVersionType = MAKEINTRESOURCEW(16);  // RT_VERSION
+
+}  // namespace
+
+// Read from the program's own resource through the loader: the version library is no
+// known system DLL, so Windows would look for it beside the program first.
+std::string ProgramFileVersion() {
+  const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kVersionInfoId), kVersionType);
+  if (found == nullptr) return "";
+  const HGLOBAL loaded = LoadResource(nullptr, found);
+  const void* block = loaded ? LockResource(loaded) : nullptr;
+  return block ? FileVersionOfBlock(block, SizeofResource(nullptr, found)) : "";
 }
 
 std::string UserName() {

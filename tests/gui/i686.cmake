@@ -20,3 +20,8 @@ qm_drive_i686(i686_main_window gui_main_window
 # the log line by line (version, texts, the 32-bit compiler line); exit code 1.
 qm_drive_i686(i686_error_path gui_handler
   CreateFailure.IgnoreOnTheFirstTableLetsTheOthersBeCreated:Languages/InTheUsersLanguage.WindowLogAndClipboard/en_US)
+# A version.dll beside the i686 program is not loaded for it; beside an i686 program that
+# imports the version library it is (the test's own check).
+qm_drive_i686(i686_dll_planting gui_dll_planting DllPlanting.*)
+set_property(TEST i686_dll_planting APPEND PROPERTY ENVIRONMENT "${QM_NATIVE_VERSION_FIRST}"
+  "QM_PLANTED_DLL=$<TARGET_FILE:planted_version>" "QM_VERSION_IMPORTER=$<TARGET_FILE:version_importer>")

@@ -1,5 +1,5 @@
 // What the program file carries besides code: its one icon (up to 256 pixels), the
-// manifest, and its version information, the version being the one CMake sets.
+// manifest, and its version information in Spanish, the version being the one CMake sets.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,11 +9,26 @@
 #include <vector>
 
 #include "app/win32/version.h"
+#include "platform/version_block.h"
 #include "tests/gui/driver.h"
 
 namespace {
 
 using qm::gui::WindowsPath;
+
+std::wstring Wide(const std::string& text) {
+  std::wstring out(text.size(), L'\0');
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                    static_cast<int>(out.size()));
+  out.resize(n > 0 ? n : 0);
+  return out;
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
 
 class ProgramResources : public ::testing::Test {
  protected:
@@ -111,21 +126,51 @@ TEST_F(ProgramResources, ManifestStatesOsLevelAndDpi) {
   }
 }
 
-TEST_F(ProgramResources, VersionInformationIsTheProjectVersion) {
-  std::string block = Bytes(MAKEINTRESOURCEA(16) /* RT_VERSION */, MAKEINTRESOURCEA(1));
-  ASSERT_FALSE(block.empty());
-  for (const char* key : {"\\StringFileInfo\\040904B0\\FileVersion",
-                          "\\StringFileInfo\\040904B0\\ProductVersion"}) {
-    char* value = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(block.data(), key, reinterpret_cast<void**>(&value), &length)) << key;
-    EXPECT_EQ(std::string(value), QM_VERSION_TEXT) << key;
-  }
-  VS_FIXEDFILEINFO* fixed = nullptr;
+// As Explorer's Properties read it from the file: Spanish, like the program's window.
+TEST(ProgramVersionInformation, SpanishTextsAndTheProjectVersion) {
+  const std::wstring exe = Wide(WindowsPath(QM_QUILMORO_EXE));
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+
+  WORD* translation = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length));
+  ASSERT_EQ(length, 4u) << "one language";
+  EXPECT_EQ(translation[0], 0x0C0A) << "Spanish (Spain, modern sort)";
+  EXPECT_EQ(translation[1], 1252) << "Windows-1252";
+
+  const std::wstring version = Wide(QM_VERSION_TEXT);
+  const std::pair<const wchar_t*, std::wstring> expected[] = {
+      {L"CompanyName", L"Proyecto Quilmoro"},
+      {L"FileDescription", L"Quilmoro: crea las tablas vacías del módulo de cheques"},
+      {L"LegalCopyright", L"© 2026 Proyecto Quilmoro"},
+      {L"ProductName", L"Quilmoro"},
+      {L"OriginalFilename", L"quilmoro.exe"},
+      {L"FileVersion", version},
+      {L"ProductVersion", version},
+  };
+  for (const auto& [key, text] : expected) {
+    wchar_t* value = nullptr;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\0C0A04E4\\") + key;
+    ASSERT_TRUE(VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
+        << Narrow(key);
+    EXPECT_EQ(std::wstring(value), text) << Narrow(key);
+  }
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   EXPECT_EQ(fixed->dwFileVersionMS, DWORD{QM_VERSION_MAJOR} << 16 | QM_VERSION_MINOR);
   EXPECT_EQ(fixed->dwFileVersionLS, DWORD{QM_VERSION_PATCH} << 16);
+}
+
+// The log's "Version" line comes from these bytes, read without the version library.
+TEST_F(ProgramResources, TheLogReadsTheVersionFromTheResourceItself) {
+  const std::string block = Bytes(MAKEINTRESOURCEA(16) /* RT_VERSION */, MAKEINTRESOURCEA(1));
+  EXPECT_EQ(qm::FileVersionOfBlock(block.data(), block.size()), QM_VERSION_TEXT);
 }
 
 }  // namespace

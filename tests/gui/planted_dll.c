@@ -1,0 +1,138 @@
+/* A DLL someone left beside a program under the name of a system DLL (built as
+   version.dll). Like a real planted DLL it passes every call on to the system's own
+   version.dll, so the process goes on as usual; when it is loaded it writes
+   "<its own path>.loaded", one line per module of the process that imports version.dll,
+   and the line "(by name)" when it was loaded by name at run time rather than as an import.
+   Wine's own user32 imports version.dll, whereas Windows' user32 is a known DLL that does
+   not: the lines tell the test who asked for it. */
+#define GetFileVersionInfoA HiddenGetFileVersionInfoA
+#define GetFileVersionInfoW HiddenGetFileVersionInfoW
+#define GetFileVersionInfoSizeA HiddenGetFileVersionInfoSizeA
+#define GetFileVersionInfoSizeW HiddenGetFileVersionInfoSizeW
+#define VerQueryValueA HiddenVerQueryValueA
+#define VerQueryValueW HiddenVerQueryValueW
+#include <windows.h>
+#include <psapi.h>
+#undef GetFileVersionInfoA
+#undef GetFileVersionInfoW
+#undef GetFileVersionInfoSizeA
+#undef GetFileVersionInfoSizeW
+#undef VerQueryValueA
+#undef VerQueryValueW
+
+typedef void (*AnyFunction)(void);
+
+/* The system's version.dll, by its full path. */
+static AnyFunction Real(const char* name) {
+  static HMODULE real;
+  if (real == NULL) {
+    WCHAR path[MAX_PATH + 16];
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return NULL;
+    lstrcatW(path, L"\\version.dll");
+    real = LoadLibraryW(path);
+    if (real == NULL) return NULL;
+  }
+  return (AnyFunction)GetProcAddress(real, name);
+}
+
+typedef BOOL(WINAPI* InfoA)(LPCSTR, DWORD, DWORD, LPVOID);
+typedef BOOL(WINAPI* InfoW)(LPCWSTR, DWORD, DWORD, LPVOID);
+typedef DWORD(WINAPI* SizeA)(LPCSTR, LPDWORD);
+typedef DWORD(WINAPI* SizeW)(LPCWSTR, LPDWORD);
+typedef BOOL(WINAPI* QueryA)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+typedef BOOL(WINAPI* QueryW)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+
+__declspec(dllexport) BOOL WINAPI GetFileVersionInfoA(LPCSTR name, DWORD handle, DWORD size,
+                                                      LPVOID data) {
+  const InfoA real = (InfoA)Real("GetFileVersionInfoA");
+  return real ? real(name, handle, size, data) : FALSE;
+}
+
+__declspec(dllexport) BOOL WINAPI GetFileVersionInfoW(LPCWSTR name, DWORD handle, DWORD size,
+                                                      LPVOID data) {
+  const InfoW real = (InfoW)Real("GetFileVersionInfoW");
+  return real ? real(name, handle, size, data) : FALSE;
+}
+
+__declspec(dllexport) DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR name, LPDWORD handle) {
+  const SizeA real = (SizeA)Real("GetFileVersionInfoSizeA");
+  return real ? real(name, handle) : 0;
+}
+
+__declspec(dllexport) DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR name, LPDWORD handle) {
+  const SizeW real = (SizeW)Real("GetFileVersionInfoSizeW");
+  return real ? real(name, handle) : 0;
+}
+
+__declspec(dllexport) BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR path, LPVOID* value,
+                                                 PUINT length) {
+  const QueryA real = (QueryA)Real("VerQueryValueA");
+  return real ? real(block, path, value, length) : FALSE;
+}
+
+__declspec(dllexport) BOOL WINAPI VerQueryValueW(LPCVOID block, LPCWSTR path, LPVOID* value,
+                                                 PUINT length) {
+  const QueryW real = (QueryW)Real("VerQueryValueW");
+  return real ? real(block, path, value, length) : FALSE;
+}
+
+/* Does the module import version.dll, directly or delay-loaded? */
+static BOOL ImportsVersion(HMODULE module) {
+  const BYTE* base = (const BYTE*)module;
+  const IMAGE_NT_HEADERS* nt =
+      (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY* imports =
+      &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  const IMAGE_DATA_DIRECTORY* delayed =
+      &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT];
+  if (imports->VirtualAddress != 0) {
+    const IMAGE_IMPORT_DESCRIPTOR* d =
+        (const IMAGE_IMPORT_DESCRIPTOR*)(base + imports->VirtualAddress);
+    for (; d->Name != 0; ++d) {
+      if (lstrcmpiA((const char*)(base + d->Name), "version.dll") == 0) return TRUE;
+    }
+  }
+  if (delayed->VirtualAddress != 0) {
+    const IMAGE_DELAYLOAD_DESCRIPTOR* d =
+        (const IMAGE_DELAYLOAD_DESCRIPTOR*)(base + delayed->VirtualAddress);
+    for (; d->DllNameRVA != 0; ++d) {
+      if (lstrcmpiA((const char*)(base + d->DllNameRVA), "version.dll") == 0) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+static void WriteLine(HANDLE file, const WCHAR* text) {
+  char line[3 * MAX_PATH + 2];
+  DWORD written = 0;
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, line, 3 * MAX_PATH, NULL, NULL);
+  if (n <= 0) return;
+  line[n - 1] = '\n';
+  WriteFile(file, line, (DWORD)n, &written, NULL);
+}
+
+BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
+  WCHAR path[MAX_PATH + 8];
+  HMODULE modules[1024];
+  DWORD size = 0, i;
+  HANDLE marker;
+  DWORD n;
+  if (reason != DLL_PROCESS_ATTACH) return TRUE;
+  n = GetModuleFileNameW(self, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return TRUE;
+  lstrcatW(path, L".loaded");
+  marker = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (marker == INVALID_HANDLE_VALUE) return TRUE;
+  if (K32EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &size)) {
+    for (i = 0; i < size / sizeof modules[0] && i < 1024; ++i) {
+      if (modules[i] == self || !ImportsVersion(modules[i])) continue;
+      n = GetModuleFileNameW(modules[i], path, MAX_PATH);
+      if (n > 0 && n < MAX_PATH) WriteLine(marker, path);
+    }
+  }
+  /* A load at the start of the process passes a non-null value; LoadLibrary passes null. */
+  if (reserved == NULL) WriteLine(marker, L"(by name)");
+  CloseHandle(marker);
+  return TRUE;
+}
