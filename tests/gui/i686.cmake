@@ -5,12 +5,17 @@
 set(QM_X64_TREE "${CMAKE_BINARY_DIR}/../win64" CACHE PATH
     "The Windows x86-64 tree whose GUI tests drive this tree's quilmoro.exe")
 
+# WINDOWLESS: the programs it starts show no window, so it may run beside the others.
 function(qm_drive_i686 name driver filter)
+  cmake_parse_arguments(D "WINDOWLESS" "" "" ${ARGN})
   add_test(NAME ${name}
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-exec.sh ${QM_X64_TREE}/tests/gui/${driver}.exe
                    --gtest_brief=1 --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS run32 COST 100 RESOURCE_LOCK display
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS run32 COST 100
     ENVIRONMENT "LC_ALL=en_US.UTF-8;QM_QUILMORO_EXE=$<TARGET_FILE:quilmoro>;QM_GUI_PATIENCE=20")
+  if(NOT D_WINDOWLESS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
+  endif()
 endfunction()
 
 # Geometry and texts of the main window; Enter writes the three tables byte for byte.
@@ -21,7 +26,11 @@ qm_drive_i686(i686_main_window gui_main_window
 qm_drive_i686(i686_error_path gui_handler
   CreateFailure.IgnoreOnTheFirstTableLetsTheOthersBeCreated:Languages/InTheUsersLanguage.WindowLogAndClipboard/en_US)
 # A version.dll beside the i686 program is not loaded for it; beside an i686 program that
-# imports the version library it is (the test's own check).
-qm_drive_i686(i686_dll_planting gui_dll_planting DllPlanting.*)
-set_property(TEST i686_dll_planting APPEND PROPERTY ENVIRONMENT "${QM_NATIVE_VERSION_FIRST}"
-  "QM_PLANTED_DLL=$<TARGET_FILE:planted_version>" "QM_VERSION_IMPORTER=$<TARGET_FILE:version_importer>")
+# imports the version library it is (the test's own check, a program without windows).
+qm_drive_i686(i686_dll_planting gui_dll_planting DllPlanting.TheProgramDoesNotLoadAVersionDllBesideIt)
+qm_drive_i686(i686_dll_planting_check gui_dll_planting
+  DllPlanting.AProgramThatImportsTheVersionLibraryLoadsIt WINDOWLESS)
+foreach(name i686_dll_planting i686_dll_planting_check)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${QM_NATIVE_VERSION_FIRST}"
+    "QM_PLANTED_DLL=$<TARGET_FILE:planted_version>" "QM_VERSION_IMPORTER=$<TARGET_FILE:version_importer>")
+endforeach()
