@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -46,6 +47,26 @@ class FileLayerTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// A name an open refuses, and the Windows code it answers.
+struct Refusal {
+  std::string name;
+  std::uint32_t os;
+};
+
+using Open = std::function<bool(const std::string&, FileHandle&, std::uint32_t&)>;
+
+// Each name is refused with its code, and no handle comes back.
+void ExpectRefusals(const Open& open, const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileHandle file = 7;
+    std::uint32_t os = 0;
+    EXPECT_FALSE(open(c.name, file, os));
+    EXPECT_EQ(file, kNoFile);
+    EXPECT_EQ(os, c.os);
+  }
+}
+
 TEST_F(FileLayerTest, CreateEmptiesAnExistingFileAndWritesAtOffsets) {
   const std::string name = Name("t.dbf");
   Put(name, "old content that is longer");
@@ -70,21 +91,12 @@ TEST_F(FileLayerTest, CreateEmptiesAnExistingFileAndWritesAtOffsets) {
 
 TEST_F(FileLayerTest, CreateFailuresAnswerTheWindowsCodeAndLeaveNoFile) {
   fs::create_directory(dir_ / "folder.dbf");
-  const struct {
-    std::string name;
-    std::uint32_t os;
-  } cases[] = {
-      {Name("missing") + "/t.dbf", 3},
-      {Name("folder.dbf"), 5},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FileHandle file = 7;
-    std::uint32_t os = 0;
-    EXPECT_FALSE(files_.CreateExclusive(c.name, file, os));
-    EXPECT_EQ(file, kNoFile);
-    EXPECT_EQ(os, c.os);
-  }
+  ExpectRefusals([&](const std::string& name, FileHandle& file,
+                     std::uint32_t& os) { return files_.CreateExclusive(name, file, os); },
+                 {
+                     {Name("missing") + "/t.dbf", 3},
+                     {Name("folder.dbf"), 5},
+                 });
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.dbf"));
 }
@@ -208,23 +220,14 @@ TEST_F(FileLayerTest, ReadAnswersTheBytesAndStopsAtTheEnd) {
 
 TEST_F(FileLayerTest, ReadFailuresAnswerTheWindowsCode) {
   fs::create_directory(dir_ / "folder.log");
-  const struct {
-    std::string name;
-    std::uint32_t os;
-  } cases[] = {
-      {Name("missing.log"), 2},
-      {Name("missing") + "/Error.log", 3},
-      {Name("folder.log"), 5},
-      {Name("cut.log") + std::string(1, '\0') + "x", 123},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FileHandle file = 7;
-    std::uint32_t os = 0;
-    EXPECT_FALSE(files_.OpenRead(c.name, file, os));
-    EXPECT_EQ(file, kNoFile);
-    EXPECT_EQ(os, c.os);
-  }
+  ExpectRefusals([&](const std::string& name, FileHandle& file,
+                     std::uint32_t& os) { return files_.OpenRead(name, file, os); },
+                 {
+                     {Name("missing.log"), 2},
+                     {Name("missing") + "/Error.log", 3},
+                     {Name("folder.log"), 5},
+                     {Name("cut.log") + std::string(1, '\0') + "x", 123},
+                 });
   EXPECT_FALSE(fs::exists(dir_ / "missing.log"));
 }
 
