@@ -17,7 +17,7 @@
 #include "ground/fatal.h"
 #include "ground/file_layer.h"
 #include "ground/process_state.h"
-#include "handler_fixture.h"
+#include "launcher_fixture.h"
 #include "platform/files.h"
 #include "tests/support/fault_files.h"
 

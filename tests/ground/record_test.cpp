@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ground/callchain.h"
-#include "handler_fixture.h"
+#include "launcher_fixture.h"
 #include "tests/support/record_check.h"
 
 namespace qm {

@@ -18,7 +18,7 @@
 
 #include "app/win32/version.h"
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
 
 namespace qm::gui {
 namespace {

@@ -19,7 +19,7 @@
 #include "ground/text_ids.h"
 #include "tests/support/expected_texts.h"
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
 
 namespace qm::gui {
 namespace {

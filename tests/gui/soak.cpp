@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
 #include "tests/gui/table_fixtures.h"
 
 namespace qm::gui {

@@ -1,4 +1,4 @@
-// The tables as laid out, from the hex fixtures of tests/app/fixtures.
+// The tables as laid out, from the hex fixtures of tests/support/fixtures.
 #pragma once
 
 #include <cctype>

@@ -1,4 +1,4 @@
-// The program and its error window as the handler tests meet them.
+// The program, its windows and its folder as the GUI tests meet them.
 #pragma once
 
 #include <windows.h>
