@@ -20,6 +20,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/gui/driver.h"
 #include "tests/gui/program_windows.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::gui {
 namespace {
@@ -107,7 +108,7 @@ void ExpectLogMatches(const std::string& log, const std::string& fixture) {
 
 // "(32-bit)" or "(64-bit)", the word the compiler line uses, from the program file's PE header.
 std::string BuildOf(const std::string& exe) {
-  const std::string bytes = ReadWholeFile(exe).value_or("");
+  const std::string bytes = test::WholeFile(WindowsPath(exe)).value_or("");
   std::uint32_t header = 0;
   if (bytes.size() < 0x40) return "no program file";
   std::memcpy(&header, bytes.data() + 0x3C, sizeof(header));
@@ -230,7 +231,7 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
     EXPECT_LE(width, CaptionRoom(button)) << caption;
   }
 
-  const auto fixture = ReadWholeFile(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture);
+  const auto fixture = test::WholeFile(WindowsPath(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture));
   ASSERT_TRUE(fixture) << c.fixture;
   const auto log = program.ReadFile("Error.log");
   ASSERT_TRUE(log) << "no Error.log while the error window is open";
