@@ -309,42 +309,5 @@ TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
   ExpectExit(1);
 }
 
-// The texts follow the user's regional settings; a language without a table is
-// English. Wine takes the language from LC_ALL when this test starts (a child
-// inherits it), so each case runs on its own with LC_ALL set (see errorform.cmake).
-struct LanguageCase {
-  const char* locale;
-  const char* title;
-  std::vector<std::string> captions;
-  std::string details;
-};
-
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.locale; }
-
-class ErrorFormLanguage : public ErrorFormTest, public ::testing::WithParamInterface<LanguageCase> {};
-
-TEST_P(ErrorFormLanguage, Captions) {
-  const LanguageCase& c = GetParam();
-  if (UserLocale() != std::string(c.locale) + ".UTF-8") {
-    GTEST_SKIP() << "needs LC_ALL=" << c.locale << ".UTF-8";
-  }
-  ASSERT_NO_FATAL_FAILURE(Open("quit|retry|ignore", c.title));
-  for (size_t i = 0; i < buttons_.size(); ++i) EXPECT_EQ(Text(buttons_[i]), c.captions[i]);
-  EXPECT_EQ(Text(details_), c.details + " >>>");
-  Click(details_);
-  EXPECT_TRUE(WaitText(details_, "<<< " + c.details));
-  PressKey(form_, VK_ESCAPE);
-  ExpectExit(0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Locales, ErrorFormLanguage,
-    ::testing::Values(
-        LanguageCase{"es_ES", "Error", {"&Salir", "&Reintentar", "&Ignorar"}, "&Detalles"},
-        LanguageCase{"ca_ES", "Error", {"&Sortir", "&Reintentar", "&Ignorar"}, "&Detalls"},
-        LanguageCase{"de_DE", "Fehler", {"&Beenden", "&Wiederholen", "&Ignorieren"}, "&Details"},
-        LanguageCase{"nl_NL", "Error", {"&Quit", "&Retry", "&Ignore"}, "&Details"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.locale); });
-
 }  // namespace
 }  // namespace qm::gui

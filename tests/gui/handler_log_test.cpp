@@ -157,19 +157,15 @@ struct LanguageCase {
 // Text `id` of `language`'s own table (English for a language without one),
 // its %1 replaced by `arg`; in code page 1252.
 std::string ExpectedText(unsigned language, unsigned id, const std::string& arg = "") {
-  std::span<const test::ExpectedText> texts = test::kEnglishTexts;
-  for (const test::LanguageTexts& own : test::kLanguageTexts) {
-    if (own.language == language) texts = own.texts;
+  const char* expected = test::TextOf(language, id);
+  if (!expected) {
+    ADD_FAILURE() << "no expected text " << id << " for language " << language;
+    return {};
   }
-  for (const test::ExpectedText& t : texts) {
-    if (t.id != id) continue;
-    std::string text = t.text;
-    const std::size_t mark = text.find("%1");
-    if (mark != std::string::npos) text.replace(mark, 2, arg);
-    return text;
-  }
-  ADD_FAILURE() << "no expected text " << id << " for language " << language;
-  return {};
+  std::string text = expected;
+  const std::size_t mark = text.find("%1");
+  if (mark != std::string::npos) text.replace(mark, 2, arg);
+  return text;
 }
 
 // The lines of tests/languages.txt, "locale:language:suffix,..." (handler.cmake).
