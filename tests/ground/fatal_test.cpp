@@ -43,7 +43,7 @@ TEST_F(FatalTest, LaunchWithoutHandlerIs9002AndWritesNoLog) {
       {
         ProcScope command("TFORM1:BUTTON1CLICK", 42, "form1.cpp");
         ProcScope create("DBCREATE", 0, "dbcreate.cpp");
-        RaiseTableCommandError(1, 1014, "", "DBCREATE");
+        LaunchError(NewRuntimeError(2, "DBCMD", 1, 1014, "", "DBCREATE", 0, 0));
       },
       ExitedWithCode(1),
       "^\nUnrecoverable error 9002: No ERRORBLOCK\\(\\) for error\n"

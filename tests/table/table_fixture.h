@@ -51,19 +51,4 @@ class TableTest : public ::testing::Test {
   ProcessSettings saved_;
 };
 
-// The platform's own files, the same fixed date, nothing left pending.
-class DiskTableTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterTableDrivers();
-    SetFiles(nullptr);
-    SetClock([] { return LocalDate{2024, 3, 5}; });
-  }
-  void TearDown() override {
-    CloseAllTables();
-    SetClock({});
-    ClearRequest();
-  }
-};
-
 }  // namespace qm::test
