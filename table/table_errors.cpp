@@ -28,8 +28,7 @@ ErrorPtr NewDriverError(std::uint16_t genCode, std::uint16_t subCode, const std:
 }
 
 std::uint16_t ReportedOsCode(std::uint32_t osCode) {
-  if (osCode == 183) return 5;  // "already exists" reads as access denied
-  return static_cast<std::uint16_t>(osCode);
+  return static_cast<std::uint16_t>(ReportedCode(osCode));
 }
 
 }  // namespace qm
