@@ -6,8 +6,6 @@
 // with its structure; a call that failed leaves no file unless it says why.
 // Built twice: on the in-memory file layer, and (QM_FUZZ_DISK) on real files
 // in a temporary folder.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -33,6 +31,9 @@
 #include "tests/support/error_script.h"
 #include "tests/support/fault_files.h"
 #include "tests/support/memory_files.h"
+#include "tests/support/payee_structure.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::fuzz {
 namespace {
@@ -134,10 +135,6 @@ enum class Move { None, CloseAll, CloseCurrent, SelectFirst, Nest, NestKept, Nes
 // Tables the handler creates are named "nest<n>.dbf", with this structure.
 const char kNestPrefix[] = "nest";
 
-Value NestStructure() {
-  return Value(List{Value(List{Value("numero"), Value("n"), Value(6), Value(0)}),
-                    Value(List{Value("nombre"), Value("c"), Value(50), Value(0)})});
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -162,13 +159,7 @@ class Run {
     SetClock([] { return LocalDate{2024, 3, 5}; });
     saved_ = Save();
 #ifdef QM_FUZZ_DISK
-    static char folder[] = "/tmp/qm-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) Fail("no temporary folder");
-    fs::current_path(folder);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    });
+    static test::TempDir folder("fuzz");  // the current folder until the process ends
 #endif
   }
 
@@ -329,9 +320,9 @@ class Run {
         SelectSlot(1);
         slotsMoved_ = true;
         break;
-      case Move::Nest: nest(NestStructure(), Value()); break;
-      case Move::NestKept: nest(NestStructure(), Value(true)); break;
-      case Move::NestInPlace: nest(NestStructure(), Value(false)); break;
+      case Move::Nest: nest(test::PayeeStructure(), Value()); break;
+      case Move::NestKept: nest(test::PayeeStructure(), Value(true)); break;
+      case Move::NestInPlace: nest(test::PayeeStructure(), Value(false)); break;
       case Move::NestEmpty: nest(Value(List{}), Value()); break;
     }
   }
@@ -423,8 +414,8 @@ class Run {
   static test::Bytes Read(const test::MemoryFiles& memory, const std::string& name) {
 #ifdef QM_FUZZ_DISK
     (void)memory;
-    std::ifstream file(name, std::ios::binary);
-    return test::Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const std::string bytes = test::WholeFile(name).value_or("");
+    return test::Bytes(bytes.begin(), bytes.end());
 #else
     return memory.files.at(name);
 #endif
@@ -459,7 +450,7 @@ class Run {
       if (!Nested(name)) {
         listed.insert(name);
       } else if (!removalFailed) {
-        const std::string why = CheckFile(name, Read(memory, name), NestStructure().Items());
+        const std::string why = CheckFile(name, Read(memory, name), test::PayeeStructure().Items());
         if (!why.empty()) Fail(why + " in " + name);
       }
     }

@@ -49,6 +49,12 @@ constexpr std::uint32_t kWriteFaultCode = 29;
 constexpr std::uint32_t kSharingViolationCode = 32;
 constexpr std::uint32_t kInvalidParameterCode = 87;
 constexpr std::uint32_t kDiskFullCode = 112;
+constexpr std::uint32_t kAlreadyExistsCode = 183;
+
+// Windows' "already exists" reads as access denied wherever a code is answered or reported.
+constexpr std::uint32_t ReportedCode(std::uint32_t code) {
+  return code == kAlreadyExistsCode ? kAccessDeniedCode : code;
+}
 
 // A name the system would read only up to a NUL byte: every layer refuses it
 // with this code (ERROR_INVALID_NAME).

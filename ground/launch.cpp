@@ -62,14 +62,6 @@ Value LaunchErrorForValue(const ErrorPtr& record) {
   return result;
 }
 
-ErrorAnswer RaiseTableCommandError(std::uint16_t genCode, std::uint16_t subCode,
-                                   const std::string& description, const std::string& operation) {
-  const unsigned flags = genCode == kWorkareaNotInUse ? unsigned(kCanDefault) : 0u;
-  ErrorPtr e =
-      NewRuntimeError(kSeverityError, "DBCMD", genCode, subCode, description, operation, 0, flags);
-  return LaunchError(e);
-}
-
 std::uint16_t DosError() { return lastOsError; }
 
 std::uint16_t DosError(std::uint16_t code) {

@@ -18,10 +18,6 @@ Value ErrorBlock(const Value& handler);
 ErrorAnswer LaunchError(const ErrorPtr& record);
 Value LaunchErrorForValue(const ErrorPtr& record);
 
-// DBCMD error as the table commands raise it.
-ErrorAnswer RaiseTableCommandError(std::uint16_t genCode, std::uint16_t subCode,
-                                   const std::string& description, const std::string& operation);
-
 // Last operating-system error code handed to the handler.
 std::uint16_t DosError();
 std::uint16_t DosError(std::uint16_t code);

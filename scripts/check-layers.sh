@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
-# Checks the include graph of the product code: a layer includes only from
-# itself and the layers below it, <windows.h> appears only in kit/ and in
-# win32/ folders, and stream and locale headers only in posix/ folders. Exits 1
-# and names each offending line otherwise.
+# Checks the include graph of the product code against the README's table of layers:
+# a layer includes only from itself and the layers its row's "may include" column
+# names, and its library links only to those; <windows.h> appears only in kit/ and in
+# win32/ folders, and stream and locale headers only in posix/ folders. Exits 1 and
+# names each offending line otherwise.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 layers=(ground platform table kit handler app)  # bottom to top
-rank() {
-  local i
-  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }; done
-  echo -1
+declare -A allowed  # layer -> " the layers it may include from, itself too "
+
+# One row of the README's table: | `table/` | `qm_table` | holds | `ground/`, `platform/` |.
+# Its last column is "the standard library", "the layers below", "all layers" or a
+# list of layers.
+readme_rows() {
+  local layer i below cell
+  for i in "${!layers[@]}"; do
+    layer=${layers[$i]}
+    cell=$(grep -E "^\\| \`$layer/\` \\|" README.md | awk -F'|' '{print $(NF-1)}')
+    if [ -z "$cell" ] || [ "$(wc -l <<<"$cell")" != 1 ]; then
+      echo "README.md: not one row for $layer/ in the table of layers" >&2
+      return 1
+    fi
+    below="${layers[*]:0:$i}"
+    case "$cell" in
+      *"the standard library"*) allowed[$layer]=" $layer " ;;
+      *"the layers below"*) allowed[$layer]=" $below $layer " ;;
+      *"all layers"*) allowed[$layer]=" ${layers[*]} " ;;
+      *) allowed[$layer]=" $(grep -o -E '`[a-z0-9]+/`' <<<"$cell" | tr -d '`/' | tr '\n' ' ')$layer " ;;
+    esac
+  done
 }
+readme_rows || exit 1
+may_use() { [[ "${allowed[$1]}" == *" $2 "* ]]; }  # may layer $1 use layer $2?
+is_layer() { [[ " ${layers[*]} " == *" $1 "* ]]; }
 
 bad=0
 while IFS=: read -r file line text; do
-  from=$(rank "${file%%/*}")
+  from=${file%%/*}
   inc=${text#*\"}; inc=${inc%%\"*}
   case "$inc" in */*) ;; *) continue ;; esac  # generated files beside the source
-  to=$(rank "${inc%%/*}")
-  if [ "$to" -lt 0 ] || [ "$to" -gt "$from" ]; then
-    echo "$file:$line: includes $inc from above or outside its layer"
+  to=${inc%%/*}
+  if ! is_layer "$to" || ! may_use "$from" "$to"; then
+    echo "$file:$line: includes $inc, but $from/ may include only from:${allowed[$from]}(README.md)"
     bad=1
   fi
   # One platform's file: only from a folder of the same platform.
@@ -48,7 +70,7 @@ while IFS=: read -r file line _; do
   esac
 done < <(git grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+<(fstream|sstream|iostream|istream|ostream|iomanip|locale|regex)>' -- "${layers[@]/%//}")
 
-# Each layer's library links only to layers below it.
+# Each layer's library links only to the layers it may include from.
 lib_layer() {
   case "$1" in
     qm_ground) echo ground ;; qm_platform) echo platform ;; qm_table) echo table ;;
@@ -56,16 +78,15 @@ lib_layer() {
   esac
 }
 for layer in "${layers[@]}"; do
-  from=$(rank "$layer")
   for lib in $(git grep -h -o -E 'qm_[a-z_]+' -- "$layer/*CMakeLists.txt" "$layer/*.cmake" | sort -u); do
     owner=$(lib_layer "$lib")
     [ -z "$owner" ] && continue
-    if [ "$(rank "$owner")" -gt "$from" ]; then
-      echo "$layer/: links $lib, a layer above it"
+    if ! may_use "$layer" "$owner"; then
+      echo "$layer/: links $lib, but it may use only:${allowed[$layer]}(README.md)"
       bad=1
     fi
   done
 done
 
-[ $bad = 0 ] && echo "layers: every include and link points down"
+[ $bad = 0 ] && echo "layers: every include and link is one the README's table allows"
 exit $bad

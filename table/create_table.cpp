@@ -24,14 +24,14 @@ void Abandon(OpenTable* table) {
 
 // Defines the fields of the new table and creates its file; an exception
 // (memory that ran out) leaves no unfinished table behind.
-bool Build(TableDriver& driver, OpenTable* table, const Value& fileName, const std::string& alias,
+bool Build(TableDriver& driver, OpenTable* table, const std::string& fileName, const std::string& alias,
            const std::string& codePage, std::uint32_t connection, const List& structure,
            const Value& delimiter) {
   table->creating = true;
   try {
     CreateRequest request;
     request.slot = table->slot;
-    request.fileName = fileName.Text();
+    request.fileName = fileName;
     request.alias = alias;
     request.codePage = codePage;
     request.connection = connection;
@@ -50,14 +50,10 @@ bool Build(TableDriver& driver, OpenTable* table, const Value& fileName, const s
 
 }  // namespace
 
-bool CreateTable(const Value& fileName, const std::string& driverName, std::uint16_t slot,
+bool CreateTable(const std::string& fileName, const std::string& driverName, std::uint16_t slot,
                  const std::string& alias, std::optional<bool> keepOpen,
                  const std::string& codePage, std::uint32_t connection, const List& structure,
                  const Value& delimiter) {
-  if (!fileName.IsText()) {
-    RaiseArgumentError(kSubBadArgument);
-    return false;
-  }
   std::string name = driverName.substr(0, kMaxDriverName);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (name.empty()) name = DefaultDriverName();

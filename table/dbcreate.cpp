@@ -5,22 +5,11 @@
 
 #include "ground/callchain.h"
 #include "table/create_table.h"
+#include "table/field_rules.h"
 #include "table/slots.h"
 #include "table/table_errors.h"
 
 namespace qm {
-
-namespace {
-
-// Fewer than four members, a name or type that is not text, or a length or
-// decimals that is not a number.
-bool EntryIsBad(const Value& entry) {
-  const List& m = entry.Items();
-  return m.size() < 4 || !m[0].IsText() || !m[1].IsText() || !m[2].IsNumber() ||
-         !m[3].IsNumber();
-}
-
-}  // namespace
 
 Value DBCREATE(const Value& fileName, const Value& structure, const Value& driverName,
                const Value& keepOpen, const Value& alias, const Value& delimiter,
@@ -32,7 +21,7 @@ Value DBCREATE(const Value& fileName, const Value& structure, const Value& drive
   }
   const List& entries = structure.Items();
   for (const Value& entry : entries) {
-    if (EntryIsBad(entry)) {
+    if (!EntryIsWellFormed(entry.Items())) {
       RaiseArgumentError(kSubBadArgument);
       return Value();
     }
@@ -41,7 +30,7 @@ Value DBCREATE(const Value& fileName, const Value& structure, const Value& drive
   if (keepOpen.IsLogical()) keep = keepOpen.Logical();
   const double n = connection.IsNumber() ? std::trunc(connection.Number()) : 0;
   const auto conn = static_cast<std::uint32_t>(n > 0 && n <= 4294967295.0 ? n : 0);
-  const bool created = CreateTable(fileName, driverName.Text(), keep == false ? CurrentSlot() : 0,
+  const bool created = CreateTable(fileName.Text(), driverName.Text(), keep == false ? CurrentSlot() : 0,
                                    alias.Text(), keep, codePage.Text(), conn, entries, delimiter);
   return Value(created);
 }

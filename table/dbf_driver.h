@@ -1,6 +1,7 @@
 // The DBF family of drivers: "DBF" writes the data file; "DBFFPT" adds memo
-// files; "DBFBLOB" is "DBFFPT" for memo files without a data file; "DBFNTX"
-// (the default) is "DBFFPT" with DBT memos and an index state.
+// files; "DBFBLOB" writes memo files without a data file, registered under "DBF"
+// while its class takes DbfFptDriver's memo code; "DBFNTX" (the default) is
+// "DBFFPT" with DBT memos and an index state.
 //
 // Where each operation is defined:
 //   dbf_driver.cpp  DbfDriver: its settings (DriverInfo, TableInfo), the slot's

@@ -14,12 +14,6 @@ constexpr std::size_t kMaxFieldName = 63;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-const Value kNil;
-
-// Member `i` of a structure entry, nil when the entry is shorter.
-const Value& Member(const List& entry, std::size_t i) {
-  return i < entry.size() ? entry[i] : kNil;
-}
 
 }  // namespace
 
@@ -88,14 +82,19 @@ bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, F
   return true;
 }
 
+bool EntryIsWellFormed(const List& entry) {
+  return entry.size() >= 4 && entry[0].IsText() && entry[1].IsText() && entry[2].IsNumber() &&
+         entry[3].IsNumber();
+}
+
 bool FieldFromEntry(const List& entry, FieldDef& def) {
-  const double length = EntryNumber(Member(entry, 2));
-  const double decimals = EntryNumber(Member(entry, 3));
-  const std::string& type = Member(entry, 1).Text();
-  def.name = Member(entry, 0).Text();
-  const Value& flags = Member(entry, 4);
-  if (flags.IsNumber()) {
-    const double f = std::trunc(flags.Number());
+  if (!EntryIsWellFormed(entry)) return false;
+  const double length = EntryNumber(entry[2]);
+  const double decimals = EntryNumber(entry[3]);
+  const std::string& type = entry[1].Text();
+  def.name = entry[0].Text();
+  if (entry.size() > 4 && entry[4].IsNumber()) {
+    const double f = std::trunc(entry[4].Number());
     def.flags = static_cast<std::uint16_t>(
         static_cast<long long>(std::isfinite(f) && std::fabs(f) < 1e18 ? f : 0) & 0xFFFF);
   }

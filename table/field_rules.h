@@ -23,9 +23,13 @@ double EntryNumber(const Value& member);
 bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, FieldKind& kind,
                     std::uint16_t& outLength, std::uint16_t& outDecimals);
 
-// Name, flags, kind, length and decimals of one structure entry {name, type,
-// length, decimals[, flags]}; false when the entry does not make a field (its
-// sizes beyond 16 bits, no type, a type letter not accepted).
+// A structure entry {name, type, length, decimals[, flags]} has its four
+// members: name and type texts, length and decimals numbers.
+bool EntryIsWellFormed(const List& entry);
+
+// Name, flags, kind, length and decimals of one structure entry; false when the
+// entry does not make a field (not well formed, its sizes beyond 16 bits, no
+// type, a type letter not accepted).
 bool FieldFromEntry(const List& entry, FieldDef& def);
 
 }  // namespace qm

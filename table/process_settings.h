@@ -15,7 +15,6 @@ struct ProcessSettings {
   int DirCase = 0;
   char DirSeparator = '\\';
   bool TrimFileName = false;
-  std::string OSCODEPAGE;
   int DBFLockScheme = 0;
   std::string CodePage = "EN";
 };

@@ -1,8 +1,15 @@
 #include "table/table_errors.h"
 
-#include "ground/launch.h"
+#include "ground/file_layer.h"
 
 namespace qm {
+
+ErrorAnswer RaiseTableCommandError(std::uint16_t genCode, std::uint16_t subCode,
+                                   const std::string& description, const std::string& operation) {
+  const unsigned flags = genCode == kWorkareaNotInUse ? unsigned(kCanDefault) : 0u;
+  return LaunchError(NewRuntimeError(kSeverityError, "DBCMD", genCode, subCode, description,
+                                     operation, 0, flags));
+}
 
 void RaiseArgumentError(std::uint16_t subCode) {
   RaiseTableCommandError(kArgumentError, subCode, "", "DBCREATE");
@@ -21,8 +28,7 @@ ErrorPtr NewDriverError(std::uint16_t genCode, std::uint16_t subCode, const std:
 }
 
 std::uint16_t ReportedOsCode(std::uint32_t osCode) {
-  if (osCode == 183) return 5;  // "already exists" reads as access denied
-  return static_cast<std::uint16_t>(osCode);
+  return static_cast<std::uint16_t>(ReportedCode(osCode));
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ground/launch.h"
 #include "ground/record.h"
 
 namespace qm {
@@ -21,6 +22,11 @@ enum TableSubCode : std::uint16_t {
   kSubNoFields = 1022,       // a table without a single field
   kSubReadOnly = 1025,       // the table is open read-only
 };
+
+// A "DBCMD" record as the table commands raise it: only "Workarea not in use"
+// (GenCode 35) accepts the default answer, no other answer is offered.
+ErrorAnswer RaiseTableCommandError(std::uint16_t genCode, std::uint16_t subCode,
+                                   const std::string& description, const std::string& operation);
 
 // The table command's argument error ("DBCMD", GenCode 1) for DBCREATE; the
 // answer is not used.

@@ -10,7 +10,7 @@ set(QM_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VER
 configure_file(win32/version.h.in ${CMAKE_CURRENT_BINARY_DIR}/win32/version.h @ONLY)
 configure_file(win32/quilmoro.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/win32/quilmoro.manifest @ONLY)
 
-add_executable(quilmoro WIN32 win32/entry.cpp win32/main.cpp win32/quilmoro.rc)
+add_executable(quilmoro WIN32 win32/entry.cpp win32/stack_guard.cpp win32/main.cpp win32/quilmoro.rc)
 target_link_libraries(quilmoro PRIVATE qm_app)
 # The program's own entry point (win32/entry.cpp) runs before the C runtime's.
 if(MINGW)

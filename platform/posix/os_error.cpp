@@ -14,7 +14,7 @@ std::uint32_t WindowsCodeFromErrno(int err, bool writing) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EEXIST: return kAccessDeniedCode;  // Windows' 183 is reported so too
+    case EEXIST: return ReportedCode(kAlreadyExistsCode);
     case EROFS: return 19;  // write protected
     case ENOSPC:
     case EDQUOT: return kDiskFullCode;

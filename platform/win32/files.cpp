@@ -9,11 +9,7 @@ namespace qm {
 
 namespace {
 
-// Windows' "already exists" is reported as access denied.
-std::uint32_t LastError() {
-  const DWORD code = ::GetLastError();
-  return code == ERROR_ALREADY_EXISTS ? ERROR_ACCESS_DENIED : code;
-}
+std::uint32_t LastError() { return ReportedCode(::GetLastError()); }
 
 HANDLE Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 

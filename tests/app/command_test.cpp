@@ -10,13 +10,9 @@
 #include "app/command.h"
 #include "ground/callchain.h"
 #include "ground/launch.h"
-#include "platform/clock.h"
-#include "table/dbcreate.h"
-#include "ground/file_layer.h"
+#include "tests/app/command_fixture.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
-#include "tests/table/table_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace qm::test {
 namespace {
@@ -25,7 +21,7 @@ namespace fs = std::filesystem;
 
 const char* const kTables[] = {"chequera", "benefis", "cheques"};
 
-class CommandTest : public DiskTableTest {
+class CommandTest : public CommandFixture {
  protected:
   // Runs the command, noting status texts and pumping steps (with the
   // tables present at each step) in `events`.
@@ -46,7 +42,6 @@ class CommandTest : public DiskTableTest {
         << name;
   }
 
-  TempDir dir{"command"};
   std::vector<std::string> events;
 };
 

@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "app/command.h"
-#include "platform/clock.h"
-#include "table/dbcreate.h"
-#include "table/registry.h"
-#include "ground/file_layer.h"
+#include "tests/app/command_fixture.h"
 #include "tests/support/error_script.h"
-#include "tests/support/temp_dir.h"
 
 namespace qm::test {
 namespace {
@@ -41,10 +37,9 @@ const Table kTables[] = {
       {"CUENTA", 'C', 200, 0},   {"STATUS", 'C', 10, 0}}},
 };
 
-TEST(ReaderTest, ShapelibReadsTheCommandsTables) {
-  RegisterTableDrivers();
-  SetFiles(nullptr);
-  TempDir dir("reader");
+using ReaderTest = CommandFixture;
+
+TEST_F(ReaderTest, ShapelibReadsTheCommandsTables) {
   ErrorScript errors;
   CreateChequeTables({}, {});
   ASSERT_TRUE(errors.seen().empty());

@@ -2,13 +2,9 @@
 // so these run natively only.
 #ifndef _WIN32
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,9 +13,11 @@
 #include "ground/fatal.h"
 #include "ground/file_layer.h"
 #include "ground/process_state.h"
-#include "handler_fixture.h"
+#include "launcher_fixture.h"
 #include "platform/files.h"
 #include "tests/support/fault_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qm {
 namespace {
@@ -30,26 +28,11 @@ using ::testing::ExitedWithCode;
 // Each test in a directory of its own, so "error.log" can be checked.
 class FatalTest : public LauncherTest {
  protected:
-  void SetUp() override {
-    LauncherTest::SetUp();
-    home_ = fs::current_path();
-    char pattern[] = "/tmp/qm-fatal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-    LauncherTest::TearDown();
-  }
   bool LogExists() const { return fs::exists(dir_ / "error.log"); }
-  std::string Log() const {
-    std::ifstream in(dir_ / "error.log", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Log() const { return test::WholeFile(dir_ / "error.log").value_or(""); }
 
-  fs::path home_, dir_;
+  test::TempDir scratch_{"fatal"};
+  const fs::path dir_ = scratch_.path();
 };
 
 // The whole error output of a fatal exit with no routine on the chain.
@@ -60,7 +43,7 @@ TEST_F(FatalTest, LaunchWithoutHandlerIs9002AndWritesNoLog) {
       {
         ProcScope command("TFORM1:BUTTON1CLICK", 42, "form1.cpp");
         ProcScope create("DBCREATE", 0, "dbcreate.cpp");
-        RaiseTableCommandError(1, 1014, "", "DBCREATE");
+        LaunchError(NewRuntimeError(2, "DBCMD", 1, 1014, "", "DBCREATE", 0, 0));
       },
       ExitedWithCode(1),
       "^\nUnrecoverable error 9002: No ERRORBLOCK\\(\\) for error\n"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "handler_fixture.h"
+#include "launcher_fixture.h"
 
 namespace qm {
 namespace {

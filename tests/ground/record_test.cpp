@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ground/callchain.h"
-#include "handler_fixture.h"
+#include "launcher_fixture.h"
 #include "tests/support/record_check.h"
 
 namespace qm {
@@ -245,45 +245,6 @@ TEST_F(RecordTest, NewRuntimeErrorFillsDefaults) {
                          .tries = 0});
 
   EXPECT_EQ(NewRuntimeError(2, "DBFNTX", 24, 1011, "Own text")->Description(), "Own text");
-}
-
-TEST_F(RecordTest, TableCommandErrorIsTheDbcmdRecord) {
-  ErrorPtr seen;
-  Install([&](const ErrorPtr& r) {
-    seen = r;
-    RequestBreak(Value(r));  // no flags: only a break is a valid way out
-    return Value(true);
-  });
-  ErrorAnswer answer;
-  {
-    ProcScope create("DBCREATE", 0, "dbcreate.cpp");
-    answer = RaiseTableCommandError(1, 1014, "", "DBCREATE");
-  }
-  EXPECT_EQ(answer, ErrorAnswer::Break);
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(BreakValue().As<ErrorRecord>(), seen);
-  test::ExpectRecord(seen, {.severity = 2,
-                            .subSystem = "DBCMD",
-                            .genCode = 1,
-                            .subCode = 1014,
-                            .description = "Argument error",
-                            .operation = "DBCREATE",
-                            .osCode = 0,
-                            .flags = 0u,
-                            .tries = 0,
-                            .procName = "DBCREATE",
-                            .procLine = 0,
-                            .args = std::vector<std::string>{}});
-}
-
-TEST_F(RecordTest, TableCommandErrorAcceptsDefaultOnlyForCode35) {
-  unsigned flags = 99;
-  Install([&](const ErrorPtr& r) {
-    flags = r->Flags();
-    return Value(false);
-  });
-  EXPECT_EQ(RaiseTableCommandError(35, 1001, "", "DBCREATE"), ErrorAnswer::TakeDefault);
-  EXPECT_EQ(flags, unsigned(kCanDefault));
 }
 
 }  // namespace

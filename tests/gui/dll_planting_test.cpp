@@ -18,7 +18,9 @@
 
 #include "app/win32/version.h"
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::gui {
 namespace {
@@ -34,27 +36,16 @@ const std::string kVersionImporter = ProgramPath("QM_VERSION_IMPORTER", QM_VERSI
 class Downloads {
  public:
   explicit Downloads(const std::string& program) {
-    static int serial = 0;
-    folder_ = fs::temp_directory_path() /
-              ("qm-downloads-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    exe_ = folder_ / fs::path(WindowsPath(program)).filename();
+    exe_ = folder_.path() / fs::path(WindowsPath(program)).filename();
     fs::copy_file(fs::path(WindowsPath(program)), exe_);
-    fs::copy_file(fs::path(WindowsPath(kPlantedDll)), folder_ / "version.dll");
+    fs::copy_file(fs::path(WindowsPath(kPlantedDll)), folder_.path() / "version.dll");
   }
-  ~Downloads() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  Downloads(const Downloads&) = delete;
-  Downloads& operator=(const Downloads&) = delete;
 
   std::string Exe() const { return exe_.string(); }
   // What the planted DLL noted when it was loaded: the modules that import it and
   // "(by name)" for a load by name; nothing when it was not loaded.
   std::vector<std::string> AskedBy() const {
-    const auto text = ReadWholeFile((folder_ / "version.dll.loaded").string());
+    const auto text = test::WholeFile(folder_.path() / "version.dll.loaded");
     std::vector<std::string> lines;
     if (!text) return lines;
     std::istringstream in(*text);
@@ -63,7 +54,8 @@ class Downloads {
   }
 
  private:
-  fs::path folder_, exe_;
+  test::TempDir folder_{"downloads", test::TempDir::Stay};
+  fs::path exe_;
 };
 
 // Wine passes its own settings to a child process from its own start, not from the

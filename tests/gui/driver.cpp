@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/whole_file.h"
+
 namespace qm::gui {
 
 std::string ProgramPath(const char* variable, const char* built) {
@@ -34,37 +36,6 @@ std::string UserLocale() {
 }
 
 namespace {
-
-std::string MakeTempFolder() {
-  char base[MAX_PATH];
-  if (!GetTempPathA(MAX_PATH, base)) return {};
-  for (unsigned n = GetTickCount();; ++n) {
-    char name[MAX_PATH];
-    std::snprintf(name, sizeof(name), "%sqm-gui-%lu-%u", base, GetCurrentProcessId(), n);
-    if (CreateDirectoryA(name, nullptr)) return name;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
-  }
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
 
 // This process's environment with `extra` set (replacing variables of the same name).
 std::string EnvironmentBlock(const Environment& extra) {
@@ -116,8 +87,7 @@ bool operator==(const Rect& a, const Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-Program::Program(const std::string& exe, const Environment& env) : folder_(MakeTempFolder()) {
-  if (folder_.empty()) return;
+Program::Program(const std::string& exe, const Environment& env) {
   std::string command = "\"";
   command += WindowsPath(exe);
   command += '"';
@@ -150,7 +120,6 @@ Program::~Program() {
     }
     CloseHandle(process_);
   }
-  if (!folder_.empty()) RemoveTree(folder_);
 }
 
 std::vector<HWND> Program::Windows() const {
@@ -207,7 +176,7 @@ bool Program::HasFile(const std::string& name) const {
 }
 
 std::optional<std::string> Program::ReadFile(const std::string& name) const {
-  return ReadWholeFile(folder_ + "\\" + name);
+  return test::WholeFile(folder_ + "\\" + name);
 }
 
 bool Program::WriteFile(const std::string& name, const std::string& bytes) const {
@@ -222,18 +191,6 @@ bool Program::WriteFile(const std::string& name, const std::string& bytes) const
 
 bool Program::MakeFolder(const std::string& name) const {
   return CreateDirectoryA((folder_ + "\\" + name).c_str(), nullptr) != 0;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  HANDLE file = CreateFileA(WindowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
 }
 
 std::vector<HWND> Children(HWND parent) {

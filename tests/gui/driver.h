@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace qm::gui {
 
 struct Rect {
@@ -57,7 +59,8 @@ class Program {
   bool MakeFolder(const std::string& name) const;
 
  private:
-  std::string folder_;
+  test::TempDir dir_{"gui", test::TempDir::Stay};
+  std::string folder_ = dir_.path().string();
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
 };
@@ -76,9 +79,6 @@ int Patience(int timeoutMs);
 
 // A path Windows calls accept: a Unix path is given on Wine's drive Z:.
 std::string WindowsPath(std::string path);
-
-// A whole file by path (Windows, or Unix under Wine's Z: drive).
-std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Child windows in creation order (which is also their Tab order).
 std::vector<HWND> Children(HWND parent);

@@ -10,11 +10,6 @@ target_compile_definitions(gui_errorform PRIVATE
   QM_ERRORFORM_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/errorform_fixtures")
 add_dependencies(gui_errorform showerror_probe)
 
-# Wine fixes the user's language from LC_ALL when a process starts: English for
-# the whole run, then one run per language case.
+# Wine fixes the user's language from LC_ALL when a process starts: English. The
+# window in every language of tests/languages.txt is the program's (handler.cmake).
 set_tests_properties(gui_errorform PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
-foreach(locale es_ES ca_ES de_DE nl_NL)
-  add_test(NAME gui_errorform_${locale}
-           COMMAND gui_errorform --gtest_brief=1 --gtest_filter=Locales/ErrorFormLanguage.Captions/${locale})
-  set_tests_properties(gui_errorform_${locale} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=${locale}.UTF-8")
-endforeach()

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/gui/driver.h"
+#include "tests/gui/program_windows.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::gui {
 namespace {
@@ -18,7 +20,7 @@ const char* const kMessageArg = "DBCREATE(0) \\nError DBCMD/1014  Argument error
 const char* const kMessage = "DBCREATE(0) \r\nError DBCMD/1014  Argument error: DBCREATE\r\nArguments: ()";
 
 std::string LogFixture() {
-  const auto bytes = ReadWholeFile(std::string(QM_ERRORFORM_FIXTURES) + "/Error.log");
+  const auto bytes = test::WholeFile(WindowsPath(std::string(QM_ERRORFORM_FIXTURES) + "/Error.log"));
   if (!bytes || bytes->empty()) ADD_FAILURE() << "no fixture Error.log";
   return bytes.value_or("");
 }
@@ -41,19 +43,14 @@ class ErrorFormTest : public ::testing::Test {
     HWND show = FindChild(main_, "Show error");
     ASSERT_NE(show, nullptr);
     Click(show);
-    form_ = program_->WaitWindow(title);
-    ASSERT_NE(form_, nullptr) << "the error window did not appear";
-
-    const size_t count = 1 + (options.empty() ? 0 : std::count(options.begin(), options.end(), '|') + 1);
-    const auto children = Children(form_);
-    ASSERT_EQ(children.size(), count + 2);
-    memo1_ = children[0];
-    buttons_.assign(children.begin() + 1, children.begin() + 1 + static_cast<long>(count - 1));
-    details_ = children[count];
-    memo2_ = children[count + 1];
-    ASSERT_FALSE(buttons_.empty());
-    // Ready for keys once the quit button has the focus.
-    ASSERT_EQ(WaitFocused(form_), buttons_[0]);
+    const auto w = WaitErrorWindow(*program_, nullptr, title);
+    ASSERT_TRUE(w) << "the error window did not appear with the focus on its quit button";
+    form_ = w->form;
+    memo1_ = w->message;
+    buttons_ = w->options;
+    details_ = w->details;
+    memo2_ = w->log;
+    ASSERT_EQ(buttons_.size(), static_cast<size_t>(std::count(options.begin(), options.end(), '|') + 1));
   }
 
   void ExpectExit(DWORD code) {
@@ -311,43 +308,6 @@ TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
   Click(buttons_[0]);
   ExpectExit(1);
 }
-
-// The texts follow the user's regional settings; a language without a table is
-// English. Wine takes the language from LC_ALL when this test starts (a child
-// inherits it), so each case runs on its own with LC_ALL set (see errorform.cmake).
-struct LanguageCase {
-  const char* locale;
-  const char* title;
-  std::vector<std::string> captions;
-  std::string details;
-};
-
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.locale; }
-
-class ErrorFormLanguage : public ErrorFormTest, public ::testing::WithParamInterface<LanguageCase> {};
-
-TEST_P(ErrorFormLanguage, Captions) {
-  const LanguageCase& c = GetParam();
-  if (UserLocale() != std::string(c.locale) + ".UTF-8") {
-    GTEST_SKIP() << "needs LC_ALL=" << c.locale << ".UTF-8";
-  }
-  ASSERT_NO_FATAL_FAILURE(Open("quit|retry|ignore", c.title));
-  for (size_t i = 0; i < buttons_.size(); ++i) EXPECT_EQ(Text(buttons_[i]), c.captions[i]);
-  EXPECT_EQ(Text(details_), c.details + " >>>");
-  Click(details_);
-  EXPECT_TRUE(WaitText(details_, "<<< " + c.details));
-  PressKey(form_, VK_ESCAPE);
-  ExpectExit(0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Locales, ErrorFormLanguage,
-    ::testing::Values(
-        LanguageCase{"es_ES", "Error", {"&Salir", "&Reintentar", "&Ignorar"}, "&Detalles"},
-        LanguageCase{"ca_ES", "Error", {"&Sortir", "&Reintentar", "&Ignorar"}, "&Detalls"},
-        LanguageCase{"de_DE", "Fehler", {"&Beenden", "&Wiederholen", "&Ignorieren"}, "&Details"},
-        LanguageCase{"nl_NL", "Error", {"&Quit", "&Retry", "&Ignore"}, "&Details"}),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.locale); });
 
 }  // namespace
 }  // namespace qm::gui

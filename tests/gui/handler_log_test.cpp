@@ -19,7 +19,8 @@
 #include "ground/text_ids.h"
 #include "tests/support/expected_texts.h"
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::gui {
 namespace {
@@ -107,7 +108,7 @@ void ExpectLogMatches(const std::string& log, const std::string& fixture) {
 
 // "(32-bit)" or "(64-bit)", the word the compiler line uses, from the program file's PE header.
 std::string BuildOf(const std::string& exe) {
-  const std::string bytes = ReadWholeFile(exe).value_or("");
+  const std::string bytes = test::WholeFile(WindowsPath(exe)).value_or("");
   std::uint32_t header = 0;
   if (bytes.size() < 0x40) return "no program file";
   std::memcpy(&header, bytes.data() + 0x3C, sizeof(header));
@@ -156,19 +157,15 @@ struct LanguageCase {
 // Text `id` of `language`'s own table (English for a language without one),
 // its %1 replaced by `arg`; in code page 1252.
 std::string ExpectedText(unsigned language, unsigned id, const std::string& arg = "") {
-  std::span<const test::ExpectedText> texts = test::kEnglishTexts;
-  for (const test::LanguageTexts& own : test::kLanguageTexts) {
-    if (own.language == language) texts = own.texts;
+  const char* expected = test::TextOf(language, id);
+  if (!expected) {
+    ADD_FAILURE() << "no expected text " << id << " for language " << language;
+    return {};
   }
-  for (const test::ExpectedText& t : texts) {
-    if (t.id != id) continue;
-    std::string text = t.text;
-    const std::size_t mark = text.find("%1");
-    if (mark != std::string::npos) text.replace(mark, 2, arg);
-    return text;
-  }
-  ADD_FAILURE() << "no expected text " << id << " for language " << language;
-  return {};
+  std::string text = expected;
+  const std::size_t mark = text.find("%1");
+  if (mark != std::string::npos) text.replace(mark, 2, arg);
+  return text;
 }
 
 // The lines of tests/languages.txt, "locale:language:suffix,..." (handler.cmake).
@@ -230,7 +227,7 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
     EXPECT_LE(width, CaptionRoom(button)) << caption;
   }
 
-  const auto fixture = ReadWholeFile(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture);
+  const auto fixture = test::WholeFile(WindowsPath(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture));
   ASSERT_TRUE(fixture) << c.fixture;
   const auto log = program.ReadFile("Error.log");
   ASSERT_TRUE(log) << "no Error.log while the error window is open";

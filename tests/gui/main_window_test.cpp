@@ -7,7 +7,8 @@
 
 #include "app/win32/version.h"
 #include "tests/gui/driver.h"
-#include "tests/gui/table_fixtures.h"
+#include "tests/gui/program_windows.h"
+#include "tests/support/hex_fixture.h"
 
 namespace qm::gui {
 namespace {
@@ -15,33 +16,14 @@ namespace {
 // This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
 const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
 
-const char* const kCaption = "Modulo de cheques ";
 const std::vector<std::string> kTables = {"benefis.dbf", "chequera.dbf", "cheques.dbf"};
-
-std::string FixtureBytes(const std::string& name) {
-  const auto bytes = HexFixture(std::string(QM_TABLE_FIXTURES) + "/" + name);
-  if (!bytes) ADD_FAILURE() << "no fixture " << name;
-  return bytes.value_or("");
-}
-
-struct MainWindow {
-  HWND form = nullptr;
-  HWND button1 = nullptr;
-  HWND button2 = nullptr;
-  HWND label = nullptr;
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program_.Started()) << kQuilmoro;
-    w_.form = program_.WaitWindow(kCaption);
-    ASSERT_NE(w_.form, nullptr) << "the main window did not appear";
-    const auto children = Children(w_.form);
-    ASSERT_EQ(children.size(), 3u);
-    w_.button1 = children[0];
-    w_.button2 = children[1];
-    w_.label = children[2];
+    w_ = WaitMainWindow(program_);
+    ASSERT_NE(w_.form, nullptr) << "the main window with its three controls did not appear";
     // Ready for keys once the first button has the focus.
     ASSERT_EQ(WaitFocused(w_.form), w_.button1);
   }
@@ -52,7 +34,7 @@ class MainWindowTest : public ::testing::Test {
       const auto bytes = program_.ReadFile(name);
       ASSERT_TRUE(bytes) << name;
       const std::string base = name.substr(0, name.size() - 4);
-      EXPECT_EQ(WithoutDate(*bytes), WithoutDate(FixtureBytes(base + ".hex"))) << name;
+      EXPECT_EQ(test::WithoutDate(*bytes), test::WithoutDate(test::HexFixtureText(base + ".hex"))) << name;
     }
   }
 
@@ -206,26 +188,24 @@ class ErrorOnTheFirstTable : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program_.Started());
     ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));  // a folder where the table should go
-    form_ = program_.WaitWindow(kCaption);
-    ASSERT_NE(form_, nullptr);
-    label_ = Children(form_).at(2);
-    ASSERT_NE(WaitFocused(form_), nullptr);
-    PressKey(form_, VK_RETURN);
-    error_ = program_.WaitWindow("Error");
-    ASSERT_NE(error_, nullptr) << "no error window";
-    EXPECT_FALSE(IsEnabled(form_)) << "the main window is disabled while the error window is open";
-    EXPECT_EQ(GetWindow(error_, GW_OWNER), form_);
-    ASSERT_EQ(WaitFocused(error_), Children(error_).at(1)) << "focus on the quit button";
+    main_ = WaitMainWindow(program_);
+    ASSERT_NE(main_.form, nullptr);
+    ASSERT_NE(WaitFocused(main_.form), nullptr);
+    PressKey(main_.form, VK_RETURN);
+    const auto error = WaitErrorWindow(program_);
+    ASSERT_TRUE(error) << "no error window with the focus on its quit button";
+    error_ = *error;
+    EXPECT_FALSE(IsEnabled(main_.form)) << "the main window is disabled while the error window is open";
+    EXPECT_EQ(GetWindow(error_.form, GW_OWNER), main_.form);
   }
 
   Program program_{kQuilmoro, {{"LC_ALL", "en_US.UTF-8"}}};
-  HWND form_ = nullptr;
-  HWND label_ = nullptr;
-  HWND error_ = nullptr;
+  MainWindow main_;
+  ErrorWindow error_;
 };
 
 TEST_F(ErrorOnTheFirstTable, QuitEndsTheProgramWithCodeOne) {
-  PressKey(error_, VK_RETURN);
+  PressKey(error_.form, VK_RETURN);
   EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
   EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "chequera.dbf"}));
   // The version set in CMake reaches the log through the version information.
@@ -235,15 +215,13 @@ TEST_F(ErrorOnTheFirstTable, QuitEndsTheProgramWithCodeOne) {
 }
 
 TEST_F(ErrorOnTheFirstTable, IgnoreLetsTheCommandFinish) {
-  const auto buttons = Children(error_);
-  ASSERT_GE(buttons.size(), 4u);
-  ASSERT_EQ(Text(buttons[3]), "&Ignore");
-  Click(buttons[3]);
-  ASSERT_TRUE(WaitText(label_, "Proceso terminado..."));
-  EXPECT_TRUE(IsEnabled(form_));
+  ASSERT_EQ(Captions(error_.options), (std::vector<std::string>{"&Quit", "&Retry", "&Ignore"}));
+  Click(error_.options[2]);
+  ASSERT_TRUE(WaitText(main_.label, "Proceso terminado..."));
+  EXPECT_TRUE(IsEnabled(main_.form));
   EXPECT_EQ(program_.Files(),
             (std::vector<std::string>{"Error.log", "benefis.dbf", "chequera.dbf", "cheques.dbf"}));
-  Close(form_);
+  Close(main_.form);
   EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1)) << "an error was logged";
 }
 

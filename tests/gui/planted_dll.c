@@ -124,7 +124,7 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   lstrcatW(path, L".loaded");
   marker = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (marker == INVALID_HANDLE_VALUE) return TRUE;
-  if (K32EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &size)) {
+  if (EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &size)) {
     for (i = 0; i < size / sizeof modules[0] && i < 1024; ++i) {
       if (modules[i] == self || !ImportsVersion(modules[i])) continue;
       n = GetModuleFileNameW(modules[i], path, MAX_PATH);

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
-#include "tests/gui/table_fixtures.h"
+#include "tests/gui/program_windows.h"
+#include "tests/support/hex_fixture.h"
 
 namespace qm::gui {
 namespace {
@@ -327,12 +327,12 @@ void Run::CheckDisk(DWORD exitCode) {
     }
     const std::string bytes = program_->ReadFile(name).value_or("");
     if (o && o->kind == Obstacle::Held && bytes == kHeldBytes) continue;
-    const auto layout = HexFixture(std::string(QM_TABLE_FIXTURES) + "/" + name.substr(0, name.size() - 4) + ".hex");
-    if (!layout) {
+    const std::string layout = test::HexFixtureText(name.substr(0, name.size() - 4) + ".hex");
+    if (layout.empty()) {
       failure_ = "no fixture for " + name;
       return;
     }
-    if (WithoutDate(bytes) != WithoutDate(*layout)) {
+    if (test::WithoutDate(bytes) != test::WithoutDate(layout)) {
       failure_ = name + " is not the layout (" + std::to_string(bytes.size()) + " bytes)";
       return;
     }

@@ -1,14 +1,12 @@
 #include "handler_support.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "ground/callchain.h"
 #include "ground/process_state.h"
 #include "table/dbcreate.h"
 #include "ground/file_layer.h"
 #include "table/registry.h"
 #include "table/slots.h"
+#include "tests/support/whole_file.h"
 
 namespace qm {
 
@@ -94,8 +92,7 @@ ErrorAnswer HandlerTest::RaiseFromTableRoad(const std::function<void(const Error
 }
 
 std::string HandlerTest::ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return test::WholeFile(path).value_or("");
 }
 
 std::string HandlerTest::Fixture(const std::string& name) {

@@ -5,12 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "kit/kit.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::kittest {
 
@@ -74,17 +74,11 @@ inline VOID CALLBACK ReportAndCloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
   PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
-// A folder for a death test whose child may append to "error.log": the same
-// path in the parent and in the child, which makes it its current folder.
-inline std::filesystem::path FatalFolder(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qm-" + name);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// A folder for a death test whose child may append to "error.log"; the child
+// makes it its current folder.
+inline std::filesystem::path FatalFolder(const std::string& name) { return test::DeathTestFolder(name); }
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// A file's bytes, empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) { return test::WholeFile(path).value_or(""); }
 
 }  // namespace qm::kittest

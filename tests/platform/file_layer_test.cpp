@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Bytes(const fs::path& file) { return test::WholeFile(file).value_or(""); }
 
 void Put(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -33,18 +31,11 @@ void Put(const fs::path& file, const std::string& bytes) {
 
 class FileLayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("qm-files-" + std::string(info->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Name(const char* leaf) const { return (dir_ / leaf).string(); }
 
   FileLayer& files_ = PlatformFiles();
-  fs::path dir_;
+  test::TempDir scratch_{"files", test::TempDir::Stay};
+  const fs::path dir_ = scratch_.path();
 };
 
 // A name an open refuses, and the Windows code it answers.

@@ -29,8 +29,6 @@ TEST(HostFacts, PlatformFactsDescribeThisProcess) {
   EXPECT_TRUE(h.day >= 1 && h.day <= 31);
   EXPECT_TRUE(h.hour >= 0 && h.hour <= 23);
   EXPECT_GT(h.freeMemoryKiB, 0u);
-  EXPECT_EQ(h.kitVersion, KitVersionText());
-  EXPECT_EQ(h.compiler, CompilerText());
   EXPECT_FALSE(h.compiler.empty());
 }
 

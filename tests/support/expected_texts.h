@@ -434,28 +434,6 @@ inline constexpr ExpectedText kGalicianTexts[] = {
      "    Clave activa: %7\r\n"},
 };
 
-// Title and buttons (32796, 32800 to 32803) of the nine languages, code page 1252.
-struct Captions {
-  unsigned language;
-  const char* title;
-  const char* quit;
-  const char* retry;
-  const char* ignore;
-  const char* details;
-};
-
-inline constexpr Captions kCaptions[] = {
-    {3, "Error", "&Sortir", "&Reintentar", "&Ignorar", "&Detalls"},
-    {7, "Fehler", "&Beenden", "&Wiederholen", "&Ignorieren", "&Details"},
-    {9, "Error", "&Quit", "&Retry", "&Ignore", "&Details"},
-    {10, "Error", "&Salir", "&Reintentar", "&Ignorar", "&Detalles"},
-    {12, "Erreur", "&Quitter", "&R\xE9" "essayer", "&Ignorer", "&Details"},
-    {16, "Errore", "&Abbandona", "&Riprova", "&Ignora", "&Dettagli"},
-    {22, "Erro", "&Terminar", "&Repetir", "&Ignorar", "&Detalhes"},
-    {45, "Errakuntza", "&Irten", "&Saiatu", "&Utzi", "&Detaileak"},
-    {86, "Erro", "&Sair", "&Reintentar", "&Ignorar", "&Detalles"},
-};
-
 inline constexpr unsigned kFirstId = 32796;
 inline constexpr unsigned kLastId = 32814;
 
@@ -469,5 +447,21 @@ inline constexpr LanguageTexts kLanguageTexts[] = {
     {3, kCatalanTexts},  {7, kGermanTexts},     {9, kEnglishTexts}, {10, kSpanishTexts},  {12, kFrenchTexts},
     {16, kItalianTexts}, {22, kPortugueseTexts}, {45, kBasqueTexts}, {86, kGalicianTexts},
 };
+
+// Language `language`'s own texts; English's for a language without a table.
+inline std::span<const ExpectedText> TextsOf(unsigned language) {
+  for (const LanguageTexts& own : kLanguageTexts) {
+    if (own.language == language) return own.texts;
+  }
+  return kEnglishTexts;
+}
+
+// Text `id` of TextsOf(language); nullptr when it has none.
+inline const char* TextOf(unsigned language, unsigned id) {
+  for (const ExpectedText& t : TextsOf(language)) {
+    if (t.id == id) return t.text;
+  }
+  return nullptr;
+}
 
 }  // namespace qm::test

@@ -1,28 +1,44 @@
 #include "tests/support/hex_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "tests/support/whole_file.h"
 
 namespace qm::test {
 
 Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = WholeFile(path).value_or("");
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 Bytes HexFixture(const std::string& name) {
-  std::ifstream in(std::string(QM_FIXTURE_DIR) + "/" + name);
+  const auto text = WholeFile(std::string(QM_FIXTURE_DIR) + "/" + name);
+  if (!text) ADD_FAILURE() << "no fixture " << name;
   Bytes bytes;
-  std::string line;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+  bool comment = false;
+  std::string pair;
+  for (char c : text.value_or("")) {
+    if (c == '\n') comment = false;
+    if (comment) continue;
+    if (c == '#') {
+      comment = true;
+    } else if (std::isxdigit(static_cast<unsigned char>(c))) {
+      pair += c;
+      if (pair.size() == 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
+        pair.clear();
+      }
+    }
   }
   return bytes;
+}
+
+std::string HexFixtureText(const std::string& name) {
+  const Bytes bytes = HexFixture(name);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Hex(const Bytes& bytes, std::size_t from, std::size_t count) {
@@ -34,6 +50,11 @@ std::string Hex(const Bytes& bytes, std::size_t from, std::size_t count) {
     out += buf;
   }
   return out;
+}
+
+std::string WithoutDate(std::string bytes) {
+  for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
+  return bytes;
 }
 
 }  // namespace qm::test

@@ -18,7 +18,6 @@ TEST(ProcessSettings, StartWithTheValuesOfTheRun) {
   EXPECT_EQ(s.DirCase, 0);
   EXPECT_EQ(s.DirSeparator, '\\');
   EXPECT_FALSE(s.TrimFileName);
-  EXPECT_EQ(s.OSCODEPAGE, "");
   EXPECT_EQ(s.DBFLockScheme, 0);
   EXPECT_EQ(s.CodePage, "EN");
 }

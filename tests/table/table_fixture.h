@@ -12,6 +12,7 @@
 #include "table/slots.h"
 #include "tests/support/fault_files.h"
 #include "tests/support/memory_files.h"
+#include "tests/support/payee_structure.h"
 
 namespace qm::test {
 
@@ -38,8 +39,7 @@ class TableTest : public ::testing::Test {
     return Value(List{Value(name), Value(type), Value(length), Value(decimals)});
   }
   static Value S(List entries) { return Value(std::move(entries)); }
-  // The two fields of the payee table.
-  static Value Benefis() { return S({F("numero", "n", 6, 0), F("nombre", "c", 50, 0)}); }
+  static Value Benefis() { return PayeeStructure(); }
 
   bool Has(const std::string& name) const { return memory.files.count(name) != 0; }
   const Bytes& File(const std::string& name) { return memory.files[name]; }
@@ -49,21 +49,6 @@ class TableTest : public ::testing::Test {
 
  private:
   ProcessSettings saved_;
-};
-
-// The platform's own files, the same fixed date, nothing left pending.
-class DiskTableTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterTableDrivers();
-    SetFiles(nullptr);
-    SetClock([] { return LocalDate{2024, 3, 5}; });
-  }
-  void TearDown() override {
-    CloseAllTables();
-    SetClock({});
-    ClearRequest();
-  }
 };
 
 }  // namespace qm::test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ground/lt.h"
+#include "ground/text_ids.h"
 #include "tests/support/expected_texts.h"
 
 namespace qm {
@@ -20,18 +21,11 @@ unsigned ExpectedLanguage() {
 #endif
 }
 
-const test::Captions* CaptionsOf(unsigned language) {
-  for (const test::Captions& c : test::kCaptions) {
-    if (c.language == language) return &c;
+bool HasOwnTable(unsigned language) {
+  for (const test::LanguageTexts& own : test::kLanguageTexts) {
+    if (own.language == language) return true;
   }
-  return nullptr;
-}
-
-const test::LanguageTexts* TextsOf(unsigned language) {
-  for (const test::LanguageTexts& t : test::kLanguageTexts) {
-    if (t.language == language) return &t;
-  }
-  return nullptr;
+  return false;
 }
 
 class Locale : public ::testing::Test {
@@ -49,34 +43,15 @@ TEST_F(Locale, LanguageIsTheUsersAndStaysFixed) {
   EXPECT_EQ(TextLanguage(), language_);
 }
 
-TEST_F(Locale, TitleAndButtons) {
-  const test::Captions* c = CaptionsOf(language_);
-  if (c == nullptr) c = CaptionsOf(9);  // no table: English
-  EXPECT_EQ(LT(32796), c->title);
-  EXPECT_EQ(LT(32800), c->quit);
-  EXPECT_EQ(LT(32801), c->retry);
-  EXPECT_EQ(LT(32802), c->ignore);
-  EXPECT_EQ(LT(32803), c->details);
-}
-
-TEST_F(Locale, OwnTextsExactly) {
-  const test::LanguageTexts* own = TextsOf(language_);
-  if (own == nullptr) own = TextsOf(9);  // no table: English
-  for (const test::ExpectedText& e : own->texts) {
-    EXPECT_EQ(LT(e.id), e.text) << e.id;
-    if (e.id == 32799) {  // "(DOS Error %1)" and its translations
-      const std::string text = e.text;
-      const std::size_t at = text.find("%1");
-      std::string withCode = text.substr(0, at);
-      withCode += "5";
-      withCode += text.substr(at + 2);
-      EXPECT_EQ(LT(32799, "5"), withCode);
-    }
-  }
+// The texts themselves are checked once per language in the stored tables
+// (resources_test.cpp); here, that LT reads the user's language's table, or
+// English's: each language's quit caption is its own.
+TEST_F(Locale, TextsComeFromTheUsersLanguage) {
+  EXPECT_EQ(LT(kTextQuit), test::TextOf(language_, kTextQuit));
 }
 
 TEST_F(Locale, OtherLanguagesHaveTheirOwnLogTexts) {
-  if (CaptionsOf(language_) == nullptr || language_ == 9) GTEST_SKIP() << "English texts";
+  if (!HasOwnTable(language_) || language_ == 9) GTEST_SKIP() << "English texts";
   for (const test::ExpectedText& e : test::kEnglishTexts) {
     const std::string text = LT(e.id);
     EXPECT_FALSE(text.empty()) << e.id;

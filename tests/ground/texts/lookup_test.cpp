@@ -53,7 +53,7 @@ TEST(LookupText, NamedIdsGiveTheirTexts) {
 
 TEST(LookupText, LanguageWithoutTableGivesEnglish) {
   for (const test::ExpectedText& e : test::kEnglishTexts) {
-    EXPECT_EQ(LookupText(19, e.id, {}), e.text) << e.id;  // Dutch
+    EXPECT_EQ(LookupText(19, e.id, {}), LookupText(9, e.id, {})) << e.id;  // Dutch
   }
 }
 

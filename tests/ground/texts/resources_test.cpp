@@ -52,7 +52,7 @@ std::vector<wchar_t> Placeholders(const std::wstring& text) {
   return digits;
 }
 
-class EveryLanguage : public ::testing::TestWithParam<test::Captions> {};
+class EveryLanguage : public ::testing::TestWithParam<test::LanguageTexts> {};
 
 TEST_P(EveryLanguage, TableHoldsEveryId) {
   for (unsigned id = test::kFirstId; id <= test::kLastId; ++id) {
@@ -60,15 +60,6 @@ TEST_P(EveryLanguage, TableHoldsEveryId) {
     ASSERT_TRUE(text.has_value()) << id;
     EXPECT_FALSE(text->empty()) << id;
   }
-}
-
-TEST_P(EveryLanguage, TitleAndButtons) {
-  const test::Captions& c = GetParam();
-  EXPECT_EQ(RawText(c.language, 32796), Wide(c.title));
-  EXPECT_EQ(RawText(c.language, 32800), Wide(c.quit));
-  EXPECT_EQ(RawText(c.language, 32801), Wide(c.retry));
-  EXPECT_EQ(RawText(c.language, 32802), Wide(c.ignore));
-  EXPECT_EQ(RawText(c.language, 32803), Wide(c.details));
 }
 
 TEST_P(EveryLanguage, SamePlaceholdersAsEnglish) {
@@ -112,19 +103,21 @@ TEST_P(EveryLanguage, BannersBeginAndEndWithOneBlank) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, ::testing::ValuesIn(test::kCaptions),
+INSTANTIATE_TEST_SUITE_P(Tables, EveryLanguage, ::testing::ValuesIn(test::kLanguageTexts),
                          [](const auto& info) { return std::to_string(info.param.language); });
 
 // Every table but English's has its own log texts.
 TEST(StoredTables, TranslatedRatherThanCopied) {
-  for (const test::Captions& c : test::kCaptions) {
-    if (c.language == 9) continue;
+  for (const test::LanguageTexts& table : test::kLanguageTexts) {
+    if (table.language == 9) continue;
     for (unsigned id = 32807; id <= test::kLastId; ++id) {
-      EXPECT_NE(RawText(c.language, id), RawText(9, id)) << c.language << ": " << id;
+      EXPECT_NE(RawText(table.language, id), RawText(9, id)) << table.language << ": " << id;
     }
   }
 }
 
+// The one exact check of each language's texts (English's also through the lookup, on
+// every platform, in lookup_test.cpp).
 TEST(StoredTables, EveryLanguageAsTheFixtures) {
   for (const test::LanguageTexts& table : test::kLanguageTexts) {
     ASSERT_EQ(table.texts.size(), test::kLastId - test::kFirstId + 1) << table.language;

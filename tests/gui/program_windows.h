@@ -1,4 +1,4 @@
-// The program and its error window as the handler tests meet them.
+// The program, its windows and its folder as the GUI tests meet them.
 #pragma once
 
 #include <windows.h>
@@ -11,13 +11,15 @@
 
 namespace qm::gui {
 
-// The main window of quilmoro.exe.
+// The main window of quilmoro.exe and its controls in creation order.
 struct MainWindow {
   HWND form = nullptr;
   HWND button1 = nullptr;  // "Crear archivos"
+  HWND button2 = nullptr;  // "Reordenar archivos"
   HWND label = nullptr;
 };
 
+// Empty when the window or one of its three controls is missing.
 inline MainWindow WaitMainWindow(const Program& program) {
   MainWindow w;
   w.form = program.WaitWindow("Modulo de cheques ");
@@ -25,6 +27,7 @@ inline MainWindow WaitMainWindow(const Program& program) {
   const auto children = Children(w.form);
   if (children.size() != 3) return MainWindow{};
   w.button1 = children[0];
+  w.button2 = children[1];
   w.label = children[2];
   return w;
 }
