@@ -35,12 +35,18 @@ std::string UserLocale() {
 
 namespace {
 
-std::string MakeTempFolder() {
-  char base[MAX_PATH];
-  if (!GetTempPathA(MAX_PATH, base)) return {};
+// A new folder inside `under`, or inside the temporary folder when it is "".
+std::string MakeTempFolder(std::string under) {
+  char temp[MAX_PATH];
+  if (under.empty()) {
+    if (!GetTempPathA(MAX_PATH, temp)) return {};
+    under = temp;
+  } else if (under.back() != '\\') {
+    under += '\\';
+  }
   for (unsigned n = GetTickCount();; ++n) {
     char name[MAX_PATH];
-    std::snprintf(name, sizeof(name), "%sqm-gui-%lu-%u", base, GetCurrentProcessId(), n);
+    std::snprintf(name, sizeof(name), "%sqm-gui-%lu-%u", under.c_str(), GetCurrentProcessId(), n);
     if (CreateDirectoryA(name, nullptr)) return name;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
   }
@@ -116,7 +122,8 @@ bool operator==(const Rect& a, const Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-Program::Program(const std::string& exe, const Environment& env) : folder_(MakeTempFolder()) {
+Program::Program(const std::string& exe, const Environment& env, const std::string& under)
+    : folder_(MakeTempFolder(under)) {
   if (folder_.empty()) return;
   std::string command = "\"";
   command += WindowsPath(exe);

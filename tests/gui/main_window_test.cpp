@@ -18,12 +18,6 @@ const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
 const char* const kCaption = "Modulo de cheques ";
 const std::vector<std::string> kTables = {"benefis.dbf", "chequera.dbf", "cheques.dbf"};
 
-std::string FixtureBytes(const std::string& name) {
-  const auto bytes = HexFixture(std::string(QM_TABLE_FIXTURES) + "/" + name);
-  if (!bytes) ADD_FAILURE() << "no fixture " << name;
-  return bytes.value_or("");
-}
-
 struct MainWindow {
   HWND form = nullptr;
   HWND button1 = nullptr;
@@ -51,8 +45,7 @@ class MainWindowTest : public ::testing::Test {
     for (const auto& name : kTables) {
       const auto bytes = program_.ReadFile(name);
       ASSERT_TRUE(bytes) << name;
-      const std::string base = name.substr(0, name.size() - 4);
-      EXPECT_EQ(WithoutDate(*bytes), WithoutDate(FixtureBytes(base + ".hex"))) << name;
+      EXPECT_EQ(WithoutDate(*bytes), WithoutDate(TableLayout(name))) << name;
     }
   }
 

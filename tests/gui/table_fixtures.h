@@ -1,6 +1,8 @@
 // The tables as laid out, from the hex fixtures of tests/app/fixtures.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstddef>
 #include <optional>
@@ -39,5 +41,16 @@ inline std::string WithoutDate(std::string bytes) {
   for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
   return bytes;
 }
+
+#ifdef QM_TABLE_FIXTURES
+// The layout of table `name` ("benefis.dbf"), from its fixture in the folder
+// QM_TABLE_FIXTURES; the test fails when there is none.
+inline std::string TableLayout(const std::string& name) {
+  const std::string base = name.substr(0, name.rfind('.'));
+  const auto bytes = HexFixture(std::string(QM_TABLE_FIXTURES) + "/" + base + ".hex");
+  if (!bytes) ADD_FAILURE() << "no fixture for " << name;
+  return bytes.value_or("");
+}
+#endif
 
 }  // namespace qm::gui
