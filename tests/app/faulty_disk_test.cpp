@@ -43,8 +43,10 @@ class FaultyMount {
     command += " '" + disk.string() + "' '" + at.string() + "'";
     mounted_ = std::system(command.c_str()) == 0;
   }
+  // Detached even while a failed test still stands in it.
   ~FaultyMount() {
-    if (mounted_) std::system(("umount '" + at_.string() + "'").c_str());
+    const std::string at = "'" + at_.string() + "'";
+    if (mounted_) std::system(("umount " + at + " 2>/dev/null || umount -l " + at).c_str());
   }
   FaultyMount(const FaultyMount&) = delete;
   FaultyMount& operator=(const FaultyMount&) = delete;
