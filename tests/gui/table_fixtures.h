@@ -1,8 +1,6 @@
 // The tables as laid out, from the hex fixtures of tests/app/fixtures.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cstddef>
 #include <optional>
@@ -44,12 +42,11 @@ inline std::string WithoutDate(std::string bytes) {
 
 #ifdef QM_TABLE_FIXTURES
 // The layout of table `name` ("benefis.dbf"), from its fixture in the folder
-// QM_TABLE_FIXTURES; the test fails when there is none.
+// QM_TABLE_FIXTURES; without one, a text that no table equals.
 inline std::string TableLayout(const std::string& name) {
-  const std::string base = name.substr(0, name.rfind('.'));
-  const auto bytes = HexFixture(std::string(QM_TABLE_FIXTURES) + "/" + base + ".hex");
-  if (!bytes) ADD_FAILURE() << "no fixture for " << name;
-  return bytes.value_or("");
+  const std::string path =
+      std::string(QM_TABLE_FIXTURES) + "/" + name.substr(0, name.rfind('.')) + ".hex";
+  return HexFixture(path).value_or("(no fixture " + path + ")");
 }
 #endif
 
