@@ -199,12 +199,22 @@ class Run {
       // Only answers every record accepts; Default is what the script answers after its end.
       answers.push_back(in.Bool() ? test::Answer::Break : test::Answer::RetryWhereAllowed);
     }
-    const int failAt = in.Int(0, 3) == 3 ? in.Int(1, 14) : 0;
+    // One kind of file call failing: once, or from that call on.
+    std::vector<test::Fault> faults;
+    if (in.Int(0, 3) == 3) {
+      const auto call = static_cast<test::Call>(in.Int(0, 6));
+      const int from = in.Int(1, 3);
+      faults.push_back(test::Fault{call, 0, from, in.Bool() ? 1 : test::Fault::kAlways, ""});
+    }
     const std::set<std::string> before = Listing(memory);
 
-    if (std::getenv("QM_FUZZ_SHOW")) Show(fileName, entries, driver, keepOpen, alias, failAt);
+    if (std::getenv("QM_FUZZ_SHOW")) Show(fileName, entries, driver, keepOpen, alias, faults);
     test::FaultFiles files(inner);
-    files.FailAt(failAt, in.Bool() ? 29 : 112);
+    const std::uint32_t osCode = in.Bool() ? 29 : 112;
+    for (test::Fault& f : faults) {
+      f.osCode = osCode;
+      files.Inject(f);
+    }
     std::vector<Move> moves;
     for (int i = in.Int(0, 3); i > 0; --i) moves.push_back(static_cast<Move>(in.Int(0, 7)));
     // The handler's own tables are told apart by their names.
@@ -234,7 +244,7 @@ class Run {
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (!nestedRecords.count(i)) outer.push_back(seen[i]);
     }
-    Finish(result, seen, outer, structure, fileName, entries, memory, before, files, failAt);
+    Finish(result, seen, outer, structure, fileName, entries, memory, before, files);
   }
 
   // A seed in the corpus' readable form: the file name on the first line,
@@ -279,20 +289,21 @@ class Run {
       CloseAllTables();
     }
     SetFiles(nullptr);
-    Finish(result, seen, seen, structure, Value(lines[0]), Value(structure), memory, before, files, 0);
+    Finish(result, seen, seen, structure, Value(lines[0]), Value(structure), memory, before, files);
   }
 
   // `outer`: the records of the call itself, without those of the handler's own creations.
   void Finish(const Value& result, const std::vector<test::Seen>& seen,
               const std::vector<test::Seen>& outer, const List& structure, const Value& fileName,
               const Value& entries, test::MemoryFiles& memory, const std::set<std::string>& before,
-              const test::FaultFiles& files, int failAt) {
+              const test::FaultFiles& files) {
     if (std::getenv("QM_FUZZ_SHOW")) {
       for (const std::string& op : files.log) std::fprintf(stderr, "  %s\n", op.c_str());
       for (const test::Seen& e : seen) std::fprintf(stderr, "  record %d/%d\n", e.genCode, e.subCode);
     }
-    const bool removalFailed =
-        failAt > 0 && failAt <= static_cast<int>(files.log.size()) && files.log[failAt - 1].rfind("remove ", 0) == 0;
+    const bool removalFailed = std::any_of(files.failed.begin(), files.failed.end(), [](const std::string& op) {
+      return op.rfind("remove ", 0) == 0;
+    });
     Check(result, seen, outer, structure, fileName, entries, memory, before, removalFailed);
   }
 
@@ -329,7 +340,7 @@ class Run {
 
   // The decoded call, for turning a finding into a test (QM_FUZZ_SHOW=1).
   static void Show(const Value& fileName, const Value& entries, const Value& driver,
-                   const Value& keepOpen, const Value& alias, int failAt) {
+                   const Value& keepOpen, const Value& alias, const std::vector<test::Fault>& faults) {
     auto quoted = [](const std::string& text) {
       std::string out = "\"";
       for (unsigned char c : text) {
@@ -348,9 +359,13 @@ class Run {
       }
       std::fprintf(stderr, "}, ");
     }
-    std::fprintf(stderr, "}, driver %s, keep %c, alias %s), fail at %d; Default %s Path %s\n",
+    std::fprintf(stderr, "}, driver %s, keep %c, alias %s); Default %s Path %s\n",
                  quoted(driver.Text()).c_str(), KindLetter(keepOpen), quoted(alias.Text()).c_str(),
-                 failAt, quoted(Settings().Default).c_str(), quoted(Settings().Path).c_str());
+                 quoted(Settings().Default).c_str(), quoted(Settings().Path).c_str());
+    for (const test::Fault& f : faults) {
+      std::fprintf(stderr, "  failing call kind %d from the %d-th, %s\n", static_cast<int>(f.call), f.from,
+                   f.times == test::Fault::kAlways ? "every one" : "once");
+    }
   }
 
   // Real files stay inside the temporary folder; the memory has no outside.

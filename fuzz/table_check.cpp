@@ -72,7 +72,8 @@ std::string WellFormed(const test::Seen& e) {
   if (e.genCode == 20 && e.subCode == 1022) {
     return e.osCode == 0 && e.flags == kCanDefault ? "" : "empty structure fields";
   }
-  // The descriptors' short write offers what a failed create does.
+  // The descriptors' short write, and a flush or close the system refused,
+  // offer what a failed create does.
   if (e.genCode == 24 && e.subCode == 1011 && e.flags == (kCanRetry | kCanDefault)) {
     return e.osCode != 0 ? "" : "write error without an OS code";
   }

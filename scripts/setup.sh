@@ -23,6 +23,7 @@ packages=(
   googletest libbenchmark-dev libshp-dev shapelib
   locales imagemagick x11-utils openssl
   clang libclang-rt-14-dev llvm-14  # fuzz targets and their coverage
+  libfuse3-dev fuse3 pkg-config  # the faulty file system of the tests
 )
 [ "$mode" = dist ] && packages=("${dist_packages[@]}")
 # The locales the texts are tested in: the first column of tests/languages.txt.

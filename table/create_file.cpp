@@ -31,17 +31,25 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
       return true;
     }
     file = kNoFile;
-    if (!record) {
-      record = NewDriverError(kCreateError, kSubCannotCreate, prepared, osCode,
-                              kCanRetry | kCanDefault);
-    } else {
-      record->FileName(Value(tried));
-      record->OsCode(Value(ReportedOsCode(osCode)));
-      record->GenCode(Value(std::uint16_t{kCreateError}));
+    // The first record names the file as prepared, the later ones as tried.
+    if (!RetryAnswered(table, record, kCreateError, kSubCannotCreate, record ? tried : prepared,
+                       osCode)) {
+      return false;
     }
-    // A handler that closed the table has ended its creation.
-    if (RaiseTableError(&table, record) != ErrorAnswer::Retry || table.discarded) return false;
   }
+}
+
+bool RetryAnswered(OpenTable& table, ErrorPtr& record, std::uint16_t genCode,
+                   std::uint16_t subCode, const std::string& fileName, std::uint32_t osCode) {
+  if (!record) {
+    record = NewDriverError(genCode, subCode, fileName, osCode, kCanRetry | kCanDefault);
+  } else {
+    record->FileName(Value(fileName));
+    record->OsCode(Value(ReportedOsCode(osCode)));
+    record->GenCode(Value(genCode));
+  }
+  // A handler that closed the table has ended its creation.
+  return RaiseTableError(&table, record) == ErrorAnswer::Retry && !table.discarded;
 }
 
 }  // namespace qm

@@ -1,8 +1,11 @@
-// The exclusive create of a table's file, offering retry while it fails.
+// The exclusive create of a table's file, offering retry while it fails, and
+// the record of any step of a creation that Retry may mend.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "ground/record.h"
 #include "table/open_table.h"
 
 namespace qm {
@@ -18,5 +21,11 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
 // open another file. Raises the create error for `name` (invalid name, no
 // retry offered) and answers false.
 bool RefuseFileName(OpenTable& table, const std::string& name);
+
+// Raises a failed step of the creation that offers Retry and Default: the
+// record is made at the first failure and brought up to date with the name
+// and code of each later one. True when the step is to be tried again.
+bool RetryAnswered(OpenTable& table, ErrorPtr& record, std::uint16_t genCode,
+                   std::uint16_t subCode, const std::string& fileName, std::uint32_t osCode);
 
 }  // namespace qm

@@ -24,9 +24,10 @@ void Abandon(OpenTable* table) {
 
 // Defines the fields of the new table and creates its file; an exception
 // (memory that ran out) leaves no unfinished table behind.
+// `close`: the caller keeps no table open, so its files are closed here too.
 bool Build(TableDriver& driver, OpenTable* table, const std::string& fileName, const std::string& alias,
            const std::string& codePage, std::uint32_t connection, const List& structure,
-           const Value& delimiter) {
+           const Value& delimiter, bool close) {
   table->creating = true;
   try {
     CreateRequest request;
@@ -41,7 +42,8 @@ bool Build(TableDriver& driver, OpenTable* table, const std::string& fileName, c
       ok = driver.TableInfo(*table, TableSetting::Delimiter, setting);
     }
     ok = ok && driver.DefineFields(*table, structure);
-    return ok && driver.CreateDataFile(*table, request);
+    if (!ok) return false;
+    return close ? driver.CreateClosed(*table, request) : driver.CreateDataFile(*table, request);
   } catch (...) {
     Abandon(table);
     throw;
@@ -73,7 +75,8 @@ bool CreateTable(const std::string& fileName, const std::string& driverName, std
       RaiseArgumentError(kSubNoDriver);
       return false;
     }
-    ok = Build(*driver, table, fileName, alias, codePage, connection, structure, delimiter);
+    ok = Build(*driver, table, fileName, alias, codePage, connection, structure, delimiter,
+               !keepOpen);
   } catch (...) {
     // Memory ran out, and the fatal path follows: the previous slot current again.
     SelectSlot(previous);

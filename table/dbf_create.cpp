@@ -131,13 +131,9 @@ bool WriteDescriptors(OpenTable& table, const std::vector<std::uint8_t>& block) 
     const std::size_t written =
         Files().WriteAt(f.data, kDescriptorsAt, block.data(), block.size(), osCode);
     if (written == block.size()) break;
-    if (!record) {
-      record = NewDriverError(kWriteError, kSubWriteFailed, f.dataName, osCode,
-                              kCanRetry | kCanDefault);
-    } else {
-      record->OsCode(Value(ReportedOsCode(osCode)));
+    if (!RetryAnswered(table, record, kWriteError, kSubWriteFailed, f.dataName, osCode)) {
+      return false;
     }
-    if (RaiseTableError(&table, record) != ErrorAnswer::Retry || table.discarded) return false;
   }
   f.dataUnflushed = true;
   return true;
@@ -154,18 +150,46 @@ void Position(DbfFile& f, std::uint64_t fileLength) {
   f.eof = f.recordCount == 0;
 }
 
+// The files a table has opened, to be removed once they are closed: an
+// incomplete table must not be found where the next run would open it.
+class Written {
+ public:
+  explicit Written(const DbfFile& f)
+      : data_(f.data != kNoFile ? f.dataName : ""), memo_(f.memo != kNoFile ? f.memoName : "") {}
+  void Remove() const {
+    std::uint32_t osCode = 0;
+    if (!memo_.empty()) Files().Remove(memo_, osCode);
+    if (!data_.empty()) Files().Remove(data_, osCode);
+  }
+
+ private:
+  std::string data_;  // "" where no file was opened
+  std::string memo_;
+};
+
 }  // namespace
 
 void DbfDriver::DiscardTable(OpenTable& table) {
-  const std::string data = table.dbf.dataName;
-  const std::string memo = table.dbf.memoName;
-  const bool hadData = table.dbf.data != kNoFile;
-  const bool hadMemo = table.dbf.memo != kNoFile;
+  const Written written(table.dbf);
   table.driver->CloseTable(table);
-  // An incomplete table must not be found where the next run would open it.
-  std::uint32_t osCode = 0;
-  if (hadMemo) Files().Remove(memo, osCode);
-  if (hadData) Files().Remove(data, osCode);
+  written.Remove();
+}
+
+// A flush or close the system refuses (a full share, a dropped connection, a
+// disk pulled out) leaves files whose content it never confirmed: they are
+// removed, and Retry writes the table anew.
+bool DbfDriver::CreateClosed(OpenTable& table, const CreateRequest& request) {
+  ErrorPtr record;
+  for (;;) {
+    if (!table.driver->CreateDataFile(table, request)) return false;
+    const Written written(table.dbf);
+    std::string refused;
+    std::uint32_t osCode = 0;
+    if (CommitFiles(table.dbf, refused, osCode)) return table.driver->CloseTable(table);
+    written.Remove();
+    table.driver->CloseTable(table);
+    if (!RetryAnswered(table, record, kWriteError, kSubWriteFailed, refused, osCode)) return false;
+  }
 }
 
 bool DbfDriver::CreateDataFile(OpenTable& table, const CreateRequest& request) {

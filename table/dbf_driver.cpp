@@ -181,24 +181,42 @@ bool DbfDriver::WriteTableHeader(OpenTable& table) {
   return true;
 }
 
+bool DbfDriver::CommitFiles(DbfFile& f, std::string& refused, std::uint32_t& osCode) {
+  bool ok = true;
+  auto refuse = [&](const std::string& name, std::uint32_t code) {
+    if (ok) {
+      refused = name;
+      osCode = code;
+    }
+    ok = false;
+  };
+  std::uint32_t code = 0;
+  if (Settings().HardCommit) {
+    if (f.data != kNoFile && f.dataUnflushed && !Files().Flush(f.data, code)) {
+      refuse(f.dataName, code);
+    }
+    if (ok && f.memo != kNoFile && f.memoUnflushed && !Files().Flush(f.memo, code)) {
+      refuse(f.memoName, code);
+    }
+  }
+  f.dataUnflushed = false;
+  f.memoUnflushed = false;
+  if (f.data != kNoFile && !Files().Close(f.data, code)) refuse(f.dataName, code);
+  if (f.memo != kNoFile && !Files().Close(f.memo, code)) refuse(f.memoName, code);
+  f.data = kNoFile;
+  f.memo = kNoFile;
+  return ok;
+}
+
 bool DbfDriver::CloseTable(OpenTable& table) {
   DbfFile& f = table.dbf;
   std::uint32_t osCode = 0;
   if (f.data != kNoFile && f.headerPending) WriteTableHeader(table);
-  if (Settings().HardCommit) {
-    if (f.data != kNoFile && f.dataUnflushed) Files().Flush(f.data, osCode);
-    if (f.memo != kNoFile && f.memoUnflushed) Files().Flush(f.memo, osCode);
-    f.dataUnflushed = false;
-    f.memoUnflushed = false;
-  }
   TableDriver::CloseTable(table);
-  if (f.data != kNoFile) {
-    Files().Close(f.data, osCode);
-    if (f.temporary) Files().Remove(f.dataName, osCode);
-  }
-  if (f.memo != kNoFile) Files().Close(f.memo, osCode);
-  f.data = kNoFile;
-  f.memo = kNoFile;
+  const bool removeData = f.data != kNoFile && f.temporary;
+  std::string refused;
+  CommitFiles(f, refused, osCode);
+  if (removeData) Files().Remove(f.dataName, osCode);
   f.record.clear();
   f.offsets.clear();
   f.dataName.clear();

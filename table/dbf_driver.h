@@ -5,8 +5,10 @@
 //
 // Where each operation is defined:
 //   dbf_driver.cpp  DbfDriver: its settings (DriverInfo, TableInfo), the slot's
-//                   state, SetFieldCount, WriteTableHeader, CloseTable
-//   dbf_create.cpp  DbfDriver::CreateDataFile and DiscardTable: the new data file
+//                   state, SetFieldCount, WriteTableHeader, CloseTable,
+//                   CommitFiles
+//   dbf_create.cpp  DbfDriver::CreateDataFile, CreateClosed and DiscardTable:
+//                   the new data file
 //   memo_file.cpp   DbfFptDriver::CreateMemoFile and the memo file's layout
 //   dbf_family.cpp  the constructors of DbfFptDriver, DbfBlobDriver and
 //                   DbfNtxDriver, and DbfNtxDriver's own operations
@@ -28,6 +30,7 @@ class DbfDriver : public TableDriver {
   bool CloseTable(OpenTable& table) override;
   void DiscardTable(OpenTable& table) override;
   bool CreateDataFile(OpenTable& table, const CreateRequest& request) override;
+  bool CreateClosed(OpenTable& table, const CreateRequest& request) override;
   bool TableInfo(OpenTable& table, TableSetting what, Value& io) override;
   bool InitSlot(OpenTable& table) override;
   void ReleaseSlot(OpenTable& table) override;
@@ -36,6 +39,11 @@ class DbfDriver : public TableDriver {
   bool DriverInfo(DriverSetting what, Value& io, std::uint32_t connection) override;
 
  protected:
+  // Flushes the files written to (with HardCommit on) and closes them; their
+  // handles are gone either way. False with the name and code of the first
+  // refusal.
+  static bool CommitFiles(DbfFile& f, std::string& refused, std::uint32_t& osCode);
+
   struct DriverSettings {
     std::string extension = ".dbf";
     int variant = kStandardVariant;

@@ -59,6 +59,10 @@ bool TableDriver::CreateDataFile(OpenTable& table, const CreateRequest&) {
   return Unsupported(table);
 }
 
+bool TableDriver::CreateClosed(OpenTable& table, const CreateRequest& request) {
+  return table.driver->CreateDataFile(table, request);
+}
+
 bool TableDriver::TableInfo(OpenTable& table, TableSetting what, Value& io) {
   if (what != TableSetting::Delimiter) return false;
   Value previous = table.delimiter;

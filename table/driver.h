@@ -38,6 +38,10 @@ class TableDriver {
   // Closes a table whose creation failed and removes what it had written.
   virtual void DiscardTable(OpenTable& table);
   virtual bool CreateDataFile(OpenTable& table, const CreateRequest& request);
+  // Creates the table's files and closes them, for a caller that does not
+  // keep the table open; false when the table is not there. This version
+  // leaves the close to the slot's.
+  virtual bool CreateClosed(OpenTable& table, const CreateRequest& request);
   // `io` holds the new value (nil: only ask) and receives the current one.
   virtual bool TableInfo(OpenTable& table, TableSetting what, Value& io);
   virtual bool InitSlot(OpenTable& table);

@@ -25,9 +25,9 @@ bool Refused(std::uint32_t& osCode) {
 
 // Repeats `call(done, chunk, moved, where)`, a ReadFile or WriteFile at an
 // absolute offset, until `size` bytes are done: one call unless the size does
-// not fit its 32-bit count. Answers the count done, with osCode set when it
-// stopped short for a failure; a read stops short at the end of the file
-// without one.
+// not fit its 32-bit count or a write comes back short. Answers the count
+// done, with osCode set when it stopped short for a failure; a read stops
+// short at the end of the file without one.
 template <class Call>
 std::size_t Transfer(std::uint64_t offset, std::size_t size, bool writing, std::uint32_t& osCode,
                      Call call) {
@@ -49,8 +49,13 @@ std::size_t Transfer(std::uint64_t offset, std::size_t size, bool writing, std::
     }
     done += moved;
     if (moved < chunk) {
-      if (writing) osCode = ERROR_WRITE_FAULT;
-      break;  // reading: the end of the file
+      if (!writing) break;  // the end of the file
+      // A short write (a disk that fills up, as Wine passes it on): the rest
+      // is written on, and its failure says why.
+      if (moved == 0) {
+        osCode = ERROR_WRITE_FAULT;
+        break;
+      }
     }
   }
   return done;

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ground/callchain.h"
 #include "ground/fatal.h"
@@ -15,6 +16,7 @@
 #include "ground/process_state.h"
 #include "launcher_fixture.h"
 #include "platform/files.h"
+#include "tests/support/failing_new.h"
 #include "tests/support/fault_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/whole_file.h"
@@ -183,27 +185,41 @@ TEST_F(FatalTest, TheMessageIsCutAt1023Characters) {
   EXPECT_EQ(Log(), longText);
 }
 
+// With no memory left at all, the fatal path still reports, with the code's own
+// text, and ends the process with 1.
+TEST_F(FatalTest, WithoutMemoryItStillReportsWithTheCodesOwnText) {
+  const std::string what(200, 'x');
+  EXPECT_EXIT(
+      {
+        test::FailEveryAllocation();
+        FatalError(kFatalUnexpected, "Unexpected exception: %s", what.c_str());
+      },
+      ExitedWithCode(1), "^\nUnrecoverable error 9007: Unexpected exception\n$");
+}
+
 // "error.log" goes through the file layer in use: whichever of its operations
 // fails, the message and the exit code stay, and the log is the earlier one
 // with the text, or as much of it as was written, added.
 TEST_F(FatalTest, AFailingLogStepLosesOnlyTheLogLine) {
   struct Case {
-    int failAt;
+    const char* what;
+    std::vector<test::Fault> faults;
     const char* log;
   };
   const Case cases[] = {
-      {0, "earlier\nTable a.dbf gone"},
-      {1, "earlier\n"},
-      {2, "earlier\nTable a."},  // a failing write writes the first half
-      {3, "earlier\nTable a.dbf gone"},
+      {"none", {}, "earlier\nTable a.dbf gone"},
+      {"open", {test::Transient(test::Call::Open, 112)}, "earlier\n"},
+      // A failing write writes the first half.
+      {"write", {test::Transient(test::Call::Write, 112)}, "earlier\nTable a."},
+      {"close", {test::Transient(test::Call::Close, 112)}, "earlier\nTable a.dbf gone"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failAt);
+    SCOPED_TRACE(c.what);
     std::ofstream(dir_ / "error.log", std::ios::binary | std::ios::trunc) << "earlier\n";
     EXPECT_EXIT(
         {
           test::FaultFiles files(PlatformFiles());
-          files.FailAt(c.failAt);
+          for (const test::Fault& f : c.faults) files.Inject(f);
           SetFiles(&files);
           FatalError(9100, "Table %s gone", "a.dbf");
         },

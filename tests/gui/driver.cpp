@@ -87,7 +87,8 @@ bool operator==(const Rect& a, const Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-Program::Program(const std::string& exe, const Environment& env) {
+Program::Program(const std::string& exe, const Environment& env, const std::string& under)
+    : dir_("gui", test::TempDir::Stay, under), folder_(dir_.path().string()) {
   std::string command = "\"";
   command += WindowsPath(exe);
   command += '"';

@@ -31,8 +31,10 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 class Program {
  public:
   // Starts `exe` (a Windows path, or a Unix path under Wine's Z: drive) with
-  // `env` added to this process's environment. Check Started().
-  explicit Program(const std::string& exe, const Environment& env = {});
+  // `env` added to this process's environment, in a new folder inside `under`
+  // (a Windows path; "" for the temporary folder). Check Started().
+  explicit Program(const std::string& exe, const Environment& env = {},
+                   const std::string& under = "");
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -59,8 +61,8 @@ class Program {
   bool MakeFolder(const std::string& name) const;
 
  private:
-  test::TempDir dir_{"gui", test::TempDir::Stay};
-  std::string folder_ = dir_.path().string();
+  test::TempDir dir_;
+  std::string folder_;
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
 };

@@ -118,7 +118,7 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
   RaiseFromTableRoad(CreateFailure);
   const std::vector<std::string> operations = clean.log;
   EXPECT_EQ(operations, (std::vector<std::string>{
-                            "open Error.log", "write 0 " + std::to_string(full.size()), "close"}));
+                            "open Error.log", "write 0 " + std::to_string(full.size()), "close Error.log"}));
   EXPECT_EQ(text(disk.files["Error.log"]), full);
   EXPECT_FALSE(LogExists());  // nothing went past the layer
 
@@ -126,7 +126,7 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
     SCOPED_TRACE(operations[n - 1]);
     test::MemoryFiles failing;
     test::FaultFiles faulty(failing);
-    faulty.FailAt(n, 112);
+    faulty.Inject(test::FaultAt(operations, n - 1, 112));
     SetFiles(&faulty);
     ui_.messages.clear();
     ERRORLEVEL(0);
@@ -142,7 +142,7 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
       EXPECT_EQ(written.size(), n == 2 ? full.size() / 2 : full.size());
       // A failed close is the layer's last word on that handle; anything
       // else must have been closed.
-      if (operations[n - 1] != "close") {
+      if (operations[n - 1] != "close Error.log") {
         EXPECT_EQ(failing.OpenCount(), 0u);
       }
     }
@@ -163,17 +163,17 @@ TEST_F(HandlerTest, TheLogIsReadBackThroughTheFileLayer) {
   EXPECT_EQ(ReadWholeFile("Error.log"), big);
   EXPECT_EQ(clean.log, (std::vector<std::string>{"open-read Error.log", "read 0 65536",
                                                  "read 65536 65536", "read 131072 65536",
-                                                 "close"}));
+                                                 "close Error.log"}));
   EXPECT_EQ(disk.OpenCount(), 0u);
 
   test::FaultFiles failing(disk);
   SetFiles(&failing);
-  failing.FailAt(1, 32);
+  failing.Inject(test::Transient(test::Call::Open, 32));
   EXPECT_EQ(ReadWholeFile("Error.log"), "");
   failing.log.clear();
-  failing.FailAt(3, 23);
+  failing.Inject(test::Fault{test::Call::Read, 23, 2, 1, ""});
   EXPECT_EQ(ReadWholeFile("Error.log"), big.substr(0, 65536)) << "what was read before the failure";
-  EXPECT_EQ(failing.log.back(), "close");
+  EXPECT_EQ(failing.log.back(), "close Error.log");
   EXPECT_EQ(disk.OpenCount(), 0u);
 
   EXPECT_EQ(ReadWholeFile("missing.log"), "");

@@ -1,5 +1,5 @@
-// Memory that runs out inside a method that a window procedure runs, at a
-// table slot, a write buffer or a text, and exceptions of no standard kind:
+// Memory that runs out inside a method that a window procedure runs, in the
+// kit's own code or in a plain allocation, and exceptions of no standard kind:
 // the program ends through the fatal path, its message box shown, exit code 1.
 // Each case in a child process (a death test), where a timer reads and closes
 // the box. Its own program: every allocation can be made to fail.
@@ -8,50 +8,45 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "table/dbcreate.h"
-#include "table/open_table.h"
-#include "table/registry.h"
 #include "tests/support/failing_new.h"
 #include "tests/kit/kit_support.h"
 
 namespace qm::kittest {
 namespace {
 
-Value Benefis() {
-  return Value(List{Value(List{Value("numero"), Value("n"), Value(6), Value(0)}),
-                    Value(List{Value("nombre"), Value("c"), Value(50), Value(0)})});
-}
-
 struct FatalCase {
   const char* what;
-  std::function<void(TLabel&)> work;  // what the button's method does
-  const char* box;                    // "box <caption> <text>"
-  const char* log;                    // what "error.log" receives; "" for nothing
+  std::function<void(TForm&, TLabel&)> work;  // what the button's method does
+  const char* box;                            // "box <caption> <text>"
+  const char* log;                            // what "error.log" receives; "" for nothing
 };
 
 const char kNoMemory[] = "box <Unrecoverable error 9006: > <Out of memory>";
 
 const FatalCase kCases[] = {
-    {"memory for a table slot",
-     [](TLabel&) {
-       test::FailAllocation(sizeof(OpenTable));
-       DBCREATE("t.dbf", Benefis());
-     },
-     kNoMemory, ""},
-    {"memory for the record buffer of a written table",
-     [](TLabel&) {
-       test::FailAllocation(57);
-       DBCREATE("t.dbf", Benefis());
+    {"memory for a new control",
+     [](TForm& form, TLabel&) {
+       test::FailAllocationAfter(1);
+       qm::New<TLabel>(&form);
      },
      kNoMemory, ""},
     {"memory for a text",
-     [](TLabel& label) {
-       test::FailAllocation(101);
-       label.cText(std::string(100, 'x'));
+     [](TForm&, TLabel& label) {
+       const std::string text(100, 'x');
+       test::FailAllocationAfter(1);
+       label.cText(text);
      },
      kNoMemory, ""},
-    {"an exception of no standard kind", [](TLabel&) { throw 42; },
+    {"memory for a plain allocation",
+     [](TForm&, TLabel&) {
+       static std::vector<int> kept;  // an allocation the compiler cannot leave out
+       test::FailAllocationAfter(1);
+       kept.push_back(1);
+     },
+     kNoMemory, ""},
+    {"an exception of no standard kind", [](TForm&, TLabel&) { throw 42; },
      "box <Unrecoverable error 9007: > <Unexpected exception of an unknown kind>",
      "Unexpected exception of an unknown kind"},
 };
@@ -60,7 +55,6 @@ class KitFatal : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(KitFatal, EndsTheProgramThroughTheFatalPath) {
   const FatalCase& c = GetParam();
-  RegisterTableDrivers();
   const std::filesystem::path dir = FatalFolder("kit-fatal");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -68,7 +62,7 @@ TEST_P(KitFatal, EndsTheProgramThroughTheFatalPath) {
   auto* form = New<TTestForm>(&Application, [&](TTestForm& f) {
     f.SetBounds(20, 20, 300, 120);
     f.Create();
-    f.DefineMethod("Work", [&](TObject*) { c.work(*label); });
+    f.DefineMethod("Work", [&](TObject*) { c.work(f, *label); });
     auto* button = qm::New<TButton>(&f);
     button->SetBounds(10, 10, 100, 25);
     button->OnClick("Work");
@@ -87,8 +81,6 @@ TEST_P(KitFatal, EndsTheProgramThroughTheFatalPath) {
       },
       ::testing::ExitedWithCode(1), c.box);
   EXPECT_EQ(ReadFile(dir / "error.log"), c.log);
-  // An unfinished table is not left behind.
-  EXPECT_FALSE(std::filesystem::exists(dir / "t.dbf"));
   std::filesystem::remove_all(dir);
   form->Close();
 }

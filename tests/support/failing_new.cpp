@@ -9,11 +9,13 @@ namespace {
 
 std::size_t failSize = 0;  // 0: no single allocation is to fail
 int failSkip = 0;
+int failCountdown = 0;  // 0: none; else the allocations until the one to fail
 bool failEvery = false;
 int failed = 0;
 
 void* Allocate(std::size_t size) {
-  if (failEvery || (failSize != 0 && size == failSize && failSkip-- == 0)) {
+  const bool counted = failCountdown > 0 && --failCountdown == 0;
+  if (failEvery || counted || (failSize != 0 && size == failSize && failSkip-- == 0)) {
     failSize = 0;
     ++failed;
     throw std::bad_alloc();
@@ -32,6 +34,8 @@ void* AllocateOrNull(std::size_t size) noexcept {
 
 }  // namespace
 
+void FailAllocationAfter(int count) { failCountdown = count; }
+
 void FailAllocation(std::size_t size, int skip) {
   failSize = size;
   failSkip = skip;
@@ -41,6 +45,7 @@ void FailEveryAllocation() { failEvery = true; }
 
 void StopFailingAllocations() {
   failSize = 0;
+  failCountdown = 0;
   failEvery = false;
 }
 

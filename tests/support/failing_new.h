@@ -7,6 +7,10 @@
 
 namespace qm::test {
 
+// The `count`-th allocation from now fails (1: the next one), once. A test
+// that fails each allocation of a road in turn counts up until the road runs
+// through, whatever it allocates.
+void FailAllocationAfter(int count);
 // The next allocation of exactly `size` bytes fails, once; `skip` allocations
 // of that size succeed before it.
 void FailAllocation(std::size_t size, int skip = 0);

@@ -17,34 +17,48 @@ std::string DirOf(const std::string& name) {
 bool MemoryFiles::CreateExclusive(const std::string& name, FileHandle& file,
                                   std::uint32_t& osCode) {
   file = kNoFile;
-  if (!MayOpen(name, osCode, true)) return false;
-  files[name].clear();
-  file = next_++;
-  open_[file] = name;
+  if (!MayOpen(name, osCode)) return false;
+  const auto opened = Open(name);
+  opened.second->clear();
+  file = opened.first;
   osCode = 0;
   return true;
+}
+
+// Memory that runs out in here leaves no file made and none open.
+std::pair<FileHandle, Bytes*> MemoryFiles::Open(const std::string& name) {
+  const FileHandle handle = next_;
+  open_.emplace(handle, name);
+  Bytes* bytes = nullptr;
+  try {
+    bytes = &files[name];
+  } catch (...) {
+    open_.erase(handle);
+    throw;
+  }
+  ++next_;
+  return {handle, bytes};
 }
 
 bool MemoryFiles::OpenAppend(const std::string& name, FileHandle& file, std::uint64_t& end,
                              std::uint32_t& osCode) {
   file = kNoFile;
-  if (!MayOpen(name, osCode, true)) return false;
-  end = files[name].size();
-  file = next_++;
-  open_[file] = name;
+  if (!MayOpen(name, osCode)) return false;
+  const auto opened = Open(name);
+  file = opened.first;
+  end = opened.second->size();
   osCode = 0;
   return true;
 }
 
 bool MemoryFiles::OpenRead(const std::string& name, FileHandle& file, std::uint32_t& osCode) {
   file = kNoFile;
-  if (!MayOpen(name, osCode, false)) return false;
+  if (!MayOpen(name, osCode)) return false;
   if (!files.count(name)) {
     osCode = kFileNotFoundCode;
     return false;
   }
-  file = next_++;
-  open_[file] = name;
+  file = Open(name).first;
   osCode = 0;
   return true;
 }
@@ -58,12 +72,10 @@ std::size_t MemoryFiles::ReadAt(FileHandle file, std::uint64_t offset, void* dat
   return n;
 }
 
-bool MemoryFiles::MayOpen(const std::string& name, std::uint32_t& osCode, bool writing) const {
+bool MemoryFiles::MayOpen(const std::string& name, std::uint32_t& osCode) const {
   const std::string dir = DirOf(name);
   if (HasNul(name)) {
     osCode = kInvalidNameCode;
-  } else if (writing && createFailure != 0) {
-    osCode = createFailure;
   } else if (!dir.empty() && !dirs.count(dir)) {
     osCode = kPathNotFoundCode;
   } else if (dirs.count(name)) {

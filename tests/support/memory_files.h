@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ground/file_layer.h"
@@ -20,7 +21,6 @@ class MemoryFiles : public FileLayer {
  public:
   std::map<std::string, Bytes> files;
   std::set<std::string> dirs;  // directories that exist, without a trailing separator
-  std::uint32_t createFailure = 0;  // not 0: every create and append fails with this code
 
   bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) override;
   std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
@@ -41,8 +41,9 @@ class MemoryFiles : public FileLayer {
 
  private:
   Bytes* Target(FileHandle file, std::uint32_t& osCode);
-  // `writing`: a create or append, which createFailure fails.
-  bool MayOpen(const std::string& name, std::uint32_t& osCode, bool writing) const;
+  // A new handle open on `name`, made when missing, and its bytes.
+  std::pair<FileHandle, Bytes*> Open(const std::string& name);
+  bool MayOpen(const std::string& name, std::uint32_t& osCode) const;
   std::map<FileHandle, std::string> open_;
   FileHandle next_ = 100;
 };

@@ -20,14 +20,15 @@ class TempDir {
   enum Mode { Enter, Stay };
 
   // Named from the tag, the process and a count: test programs run side by side.
-  explicit TempDir(const std::string& tag, Mode mode = Enter) {
+  // Made inside `under`, or inside the temporary folder when that is empty.
+  explicit TempDir(const std::string& tag, Mode mode = Enter, const std::filesystem::path& under = {}) {
     static int serial = 0;
 #ifdef _WIN32
     const long process = _getpid();
 #else
     const long process = getpid();
 #endif
-    path_ = std::filesystem::temp_directory_path() /
+    path_ = (under.empty() ? std::filesystem::temp_directory_path() : under) /
             ("qm-" + tag + "-" + std::to_string(process) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);

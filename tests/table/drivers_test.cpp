@@ -170,7 +170,7 @@ TEST_F(DriversTest, DefaultDriverCloseReleasesIndexState) {
   EXPECT_EQ(table->indexKey, "");
   EXPECT_EQ(table->dbf.data, kNoFile);
   EXPECT_FALSE(memory.IsOpen("t.dbf"));
-  EXPECT_EQ(files.log.back(), "close");
+  EXPECT_EQ(files.log.back(), "close t.dbf");
 }
 
 }  // namespace

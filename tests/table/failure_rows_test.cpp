@@ -179,7 +179,7 @@ TEST_F(TableTest, CreateFailureAnsweredWithBreakLeavesABreakPending) {
 // also offers retry and default (a full disk can be mended).
 struct ShortWrite {
   const char* which;
-  int failingOperation;  // in open, write 0x1A, truncate, header, descriptors
+  int write;  // of the file's writes: the end-of-file mark, the header, the descriptors
   unsigned flags;
 };
 
@@ -187,7 +187,7 @@ class ShortWriteTest : public TableTest, public ::testing::WithParamInterface<Sh
 
 TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
   ErrorScript errors;
-  files.FailAt(GetParam().failingOperation, 112);
+  files.Inject(Fault{Call::Write, 112, GetParam().write, 1, ""});
   const Value result = DBCREATE("benefis.dbf", Benefis());
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
@@ -196,20 +196,20 @@ TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
                                      GetParam().flags));
   EXPECT_FALSE(Has("benefis.dbf"));
   EXPECT_EQ(files.log.back(), "remove benefis.dbf");
-  EXPECT_EQ(files.log[files.log.size() - 2], "close");
+  EXPECT_EQ(files.log[files.log.size() - 2], "close benefis.dbf");
   EXPECT_EQ(memory.OpenCount(), 0u);
   EXPECT_EQ(SlotTable(1), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShortWriteTest,
-                         ::testing::Values(ShortWrite{"header", 4, 0},
-                                           ShortWrite{"descriptors", 5, kCanRetry | kCanDefault}),
+                         ::testing::Values(ShortWrite{"header", 2, 0},
+                                           ShortWrite{"descriptors", 3, kCanRetry | kCanDefault}),
                          [](const auto& info) { return CaseName(info.param.which); });
 
 TEST_F(TableTest, IncompleteFileStaysWhenItCannotBeRemoved) {
   ErrorScript errors;
-  files.FailAt(5, 112);
-  files.failRemove = true;
+  files.Inject(Fault{Call::Write, 112, 3, 1, ""});  // the descriptors
+  files.Inject(Persistent(Call::Remove, 5));
   EXPECT_FALSE(DBCREATE("benefis.dbf", Benefis()).Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
   ASSERT_TRUE(Has("benefis.dbf"));
@@ -219,6 +219,33 @@ TEST_F(TableTest, IncompleteFileStaysWhenItCannotBeRemoved) {
   ASSERT_EQ(file.size(), 99u);
   EXPECT_EQ(Hex(file, 0, 32), Hex(expected, 0, 32));
   EXPECT_NE(Hex(file), Hex(expected));
+}
+
+// A flush or close the system refuses (a share gone, a disk pulled out): what
+// the file holds was never confirmed. Retry and Default: retry_test.cpp.
+// Quit on an unconfirmed table: the break stays pending, the table is gone.
+TEST_F(TableTest, UnconfirmedTableAnsweredWithBreak) {
+  files.Inject(Transient(Call::Flush, 21));
+  ErrorScript errors({Answer::Break});
+  EXPECT_FALSE(DBCREATE("benefis.dbf", Benefis()).Logical());
+  EXPECT_TRUE(Interrupted());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  EXPECT_EQ(errors.seen()[0].fileName, "benefis.dbf");
+  EXPECT_TRUE(memory.files.empty());
+  EXPECT_EQ(memory.OpenCount(), 0u);
+}
+
+// A memo table whose memo file the system refuses to confirm: the record
+// names the memo file, and both files go.
+TEST_F(TableTest, UnconfirmedMemoFileNamesTheMemoFile) {
+  files.Inject(On(Transient(Call::Close, 29), "notas.dbt"));
+  ErrorScript errors;
+  EXPECT_FALSE(DBCREATE("notas.dbf", S({F("nota", "m", 10, 0)})).Logical());
+  ASSERT_EQ(errors.seen().size(), 1u);
+  ExpectRecord(errors.seen()[0], Row("DBFNTX", 24, 1011, "Write error", "", "notas.dbt", 29,
+                                     kCanRetry | kCanDefault));
+  EXPECT_TRUE(memory.files.empty());
+  EXPECT_EQ(memory.OpenCount(), 0u);
 }
 
 }  // namespace

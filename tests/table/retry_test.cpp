@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "table/slot_management.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"
@@ -60,28 +61,50 @@ TEST_F(TableTest, RetriedRecordFollowsTheAttempt) {
 }
 
 TEST_F(TableTest, AlreadyExistsIsReportedAsAccessDenied) {
-  memory.createFailure = 183;
+  files.Inject(Persistent(Call::Open, 183));
   ErrorScript errors;
   EXPECT_FALSE(DBCREATE("t.dbf", Benefis()).Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
   EXPECT_EQ(errors.seen()[0].osCode, 5);
 }
 
-// A descriptor block cut short (a full disk, say) is offered like a file that
-// cannot be created: Retry writes the block again on the same record, Default
-// gives the table up without a break, its half-written file removed.
-TEST_F(TableTest, AShortDescriptorWriteAcceptsRetryAndDefault) {
-  const std::string descriptors = "write 32 67";
+// A write the system refuses offers what a file that cannot be created does:
+// Retry on the same record, Default giving the table up without a break, its
+// file removed. A descriptor block cut short (a full disk, say) is written
+// again; a table whose flush or close the system refused (a share gone, a disk
+// pulled out) was never confirmed, and is written anew.
+struct RefusedWrite {
+  const char* which;
+  Fault first;
+  std::uint32_t again;   // the code of the same failure on the first retry
+  std::string repeated;  // the operation each retry repeats
+  bool hardCommit;
+};
+
+const RefusedWrite kRefusedWrites[] = {
+    {"descriptors cut short", Fault{Call::Write, 112, 3, 1, ""}, 39, "write 32 67", true},
+    {"flush refused", Transient(Call::Flush, 21), 112, "open benefis.dbf", true},
+    {"close refused", Transient(Call::Close, 29), 29, "open benefis.dbf", true},
+    {"close refused without hard commit", Transient(Call::Close, 29), 29, "open benefis.dbf",
+     false},
+};
+
+class RefusedWriteTest : public TableTest, public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P(RefusedWriteTest, AcceptsRetryAndDefault) {
+  const RefusedWrite& c = GetParam();
+  Settings().HardCommit = c.hardCommit;
   for (const Answer last : {Answer::Retry, Answer::Default}) {
-    SCOPED_TRACE(last == Answer::Retry ? "retried until written" : "given up");
+    SCOPED_TRACE(std::string(c.which) + (last == Answer::Retry ? ", retried until done" : ", given up"));
     MemoryFiles disk;
     FaultFiles faulty(disk);
     SetFiles(&faulty);
-    faulty.FailAt(5, 112);
+    faulty.Inject(c.first);
     ErrorScript errors({Answer::Retry, last});
     errors.During([&](std::size_t call, const ErrorPtr&) {
-      if (call == 0) faulty.FailAt(static_cast<int>(faulty.log.size()) + 1, 39);  // full again
+      if (call == 0) faulty.Inject(Transient(c.first.call, c.again));  // refused again
     });
+    SelectSlot(3);
     const Value result = DBCREATE("benefis.dbf", Benefis());
     ASSERT_TRUE(result.IsLogical());
     EXPECT_EQ(result.Logical(), last == Answer::Retry);
@@ -95,11 +118,11 @@ TEST_F(TableTest, AShortDescriptorWriteAcceptsRetryAndDefault) {
                                       .subCode = 1011,
                                       .description = "Write error",
                                       .fileName = "benefis.dbf",
-                                      .osCode = i == 0 ? 112 : 39,
+                                      .osCode = static_cast<int>(i == 0 ? c.first.osCode : c.again),
                                       .flags = unsigned(kCanRetry | kCanDefault),
                                       .tries = static_cast<int>(i)});
     }
-    EXPECT_EQ(std::count(faulty.log.begin(), faulty.log.end(), descriptors),
+    EXPECT_EQ(std::count(faulty.log.begin(), faulty.log.end(), c.repeated),
               last == Answer::Retry ? 3 : 2);
     if (last == Answer::Retry) {
       EXPECT_EQ(Hex(disk.files["benefis.dbf"]), Hex(HexFixture("benefis.hex")));
@@ -108,9 +131,13 @@ TEST_F(TableTest, AShortDescriptorWriteAcceptsRetryAndDefault) {
       EXPECT_EQ(faulty.log.back(), "remove benefis.dbf");
     }
     EXPECT_EQ(disk.OpenCount(), 0u);
+    EXPECT_EQ(SlotTable(1), nullptr);
+    EXPECT_EQ(CurrentSlot(), 3);
     SetFiles(&files);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedWriteTest, ::testing::ValuesIn(kRefusedWrites));
 
 // A break pending before the failure: the handler is not called, the create
 // gives up.

@@ -40,12 +40,13 @@ TEST_F(TableTest, KeptOpenWithAlias) {
   EXPECT_EQ(report.alias, "OTRA");
   // Written but held: the flush and close come with CloseAllTables.
   EXPECT_TRUE(memory.IsOpen("benefis.dbf"));
-  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush"), 0);
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush benefis.dbf"), 0);
   CloseAllTables();
   EXPECT_FALSE(DescribeSlot(1, report));
   EXPECT_FALSE(DescribeSlot(2, report));
   EXPECT_EQ(memory.OpenCount(), 0u);
-  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush"), 2);
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush benefis.dbf"), 1);
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "flush b2.dbf"), 1);
   EXPECT_EQ(Hex(File("benefis.dbf")), Hex(HexFixture("benefis.hex")));
   EXPECT_TRUE(errors.seen().empty());
 }
