@@ -2,6 +2,7 @@
 # and, where needed, a virtual X display. Call qm_wine_cleanup when done (e.g. from a trap).
 
 QM_REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$QM_REPO/scripts/debian-release.sh"
 QM_WINE=/usr/lib/wine/wine64
 QM_WINESERVER=/usr/lib/wine/wineserver
 export QM_WINEPREFIX="${QM_WINEPREFIX:-$QM_REPO/build/wineprefix}"
@@ -67,7 +68,7 @@ qm_prefix_settings() {
 qm_i686_ready() {
   local why=""
   if [ ! -x "$QM_WINE32" ]; then why="wine32:i386 is not installed"
-  elif [ ! -x /usr/bin/qemu-i386-static ]; then why="qemu-user-static is not installed"
+  elif [ ! -x "$QM_QEMU_I386" ]; then why="$QM_QEMU_PACKAGE is not installed"
   elif [ ! -e /proc/sys/fs/binfmt_misc/register ]; then why="binfmt_misc is not mounted"
   elif [ "$(head -n1 /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null)" != enabled ]; then
     why="no enabled qemu-i386 entry in /proc/sys/fs/binfmt_misc"
