@@ -15,6 +15,7 @@
 #include "ground/file_layer.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
+#include "tests/support/record_check.h"
 #include "tests/table/table_fixture.h"
 #include "tests/support/temp_dir.h"
 
