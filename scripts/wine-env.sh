@@ -85,12 +85,15 @@ qm_prefix_has_i686() {
 
 # Wine's virtual desktop stands in for a window manager: under a bare Xvfb a maximised
 # window is restored at once. Every program started afterwards in this prefix without a
-# desktop of its own joins the desktop named "Default", i.e. this one.
+# desktop of its own joins the desktop named "Default", i.e. this one. It is there once
+# explorer.exe's X window of the desktop's size is (titled "Default - Wine desktop" by
+# Wine 8, "Wine Desktop" by Wine 10).
 qm_start_desktop() {
   local size="${1:-1280x1024}" i
   "$QM_WINE" explorer /desktop=Default,"$size" >/dev/null 2>&1 &
   for i in $(seq 300); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Default - Wine desktop"' && return 0
+    xwininfo -root -children 2>/dev/null |
+      grep -qE "\(\"explorer\.exe\" \"explorer\.exe\"\) +$size\+0\+0 " && return 0
     sleep 0.1
   done
   echo "Wine's desktop did not appear" >&2
