@@ -57,6 +57,8 @@ case "$mode" in
     recommends=(--no-install-recommends)
     ;;
 esac
+# Each once: the groups share some.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 # The locales the texts are tested in: the first column of tests/languages.txt.
 mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$here/../tests/languages.txt")
 

@@ -126,8 +126,10 @@ qm_show_progress() {
 
 # Creates the prefix once; a prefix without its registry is an interrupted one, and one
 # without its 32-bit half where 32-bit programs can now run is an old one: made anew.
+# `qm_ensure_prefix 64`: a prefix without the 32-bit half will do (make run).
 qm_ensure_prefix() {
-  if [ -f "$WINEPREFIX/system.reg" ] && { qm_prefix_has_i686 || ! qm_i686_ready 2>/dev/null; }; then
+  if [ -f "$WINEPREFIX/system.reg" ] &&
+     { [ "${1:-}" = 64 ] || qm_prefix_has_i686 || ! qm_i686_ready 2>/dev/null; }; then
     qm_prefix_fonts
     qm_prefix_settings
     return 0
