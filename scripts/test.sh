@@ -9,13 +9,7 @@ repo="$(pwd)"
 jobs="${QM_JOBS:-2}"
 logs="$repo/build/logs"
 
-if [ "${QM_SET_UP:-}" != 1 ]; then
-  "$repo/scripts/setup.sh" || exit 1
-  # On in a new process: glibc remembers a locale archive it once found missing, so this
-  # one, started with LANG naming a locale not generated yet, would still not find it
-  # ("setlocale: LC_ALL: cannot change locale" when LC_ALL is set below).
-  QM_SET_UP=1 exec bash "$repo/scripts/test.sh" "$@"
-fi
+"$repo/scripts/setup.sh" || exit 1
 mkdir -p "$logs"
 rm -f "$logs"/ctest-*.log
 source "$repo/scripts/wine-env.sh"
