@@ -5,8 +5,9 @@
 # COMMIT defaults to the checkout's HEAD. As root: makes the system with debootstrap
 # --variant=minbase in a chroot (with /proc, /sys and /dev), adds only git and make,
 # clones COMMIT into /root/quilmoro and runs `make TARGET` there, printing each stage's
-# time. It downloads a whole system (the minimal base is kept as a tarball in
-# $QM_FRESH_CACHE, default /var/cache/quilmoro-fresh, for the next run); the system is
+# time. It downloads a whole system; the minimal base, and then the base with git and make,
+# are kept as tarballs in $QM_FRESH_CACHE (default /var/cache/quilmoro-fresh) for the next
+# runs, which start from the latter (make's own set-up updates apt's lists). The system is
 # removed at the end unless QM_FRESH_KEEP=1, and the checkout's build/logs are copied to
 # build/fresh/<release>-<target>/. Not part of make test.
 set -uo pipefail
@@ -26,6 +27,7 @@ commit="$(git rev-parse --verify "${3:-HEAD}^{commit}")" || exit 2
 mirror="${QM_FRESH_MIRROR:-http://deb.debian.org/debian}"
 cache="${QM_FRESH_CACHE:-/var/cache/quilmoro-fresh}"
 base="$cache/$release-minbase.tar"
+with_git="$cache/$release-minbase-git-make.tar"
 root="$(mktemp -d "${QM_FRESH_DIR:-/var/tmp}/quilmoro-$release-XXXXXX")" && chmod 755 "$root" || exit 1
 results="$repo/build/fresh/$release-$target"
 
@@ -57,32 +59,22 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "Fresh Debian $release in $root: make $target at ${commit:0:7}"
-mkdir -p "$cache"
-if [ -f "$base" ]; then
-  tar -C "$root" --numeric-owner -xf "$base" && chmod 755 "$root" || exit 1
-  stage "minimal system (from $base)"
-else
-  if ! debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1; then
-    tail -n 20 "$root.debootstrap.log" >&2
-    exit 1
-  fi
-  rm -f "$root.debootstrap.log"
-  # By number: the system's own users need not have the host's numbers.
-  tar -C "$root" --numeric-owner -cf "$base.part" . && mv "$base.part" "$base"
-  stage "minimal system (debootstrap)"
-fi
+# untar <tarball>: a system kept before, with its own users' numbers.
+untar() { tar -C "$root" --numeric-owner -xf "$1" && chmod 755 "$root"; }
+# keep <tarball>: the system as it is now, without what is mounted in it.
+keep() { tar -C "$root" --numeric-owner --one-file-system -cf "$1.part" . && mv "$1.part" "$1"; }
 
-# What a Debian installation lists: the release, its updates and its security fixes.
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror $release main
-deb $mirror $release-updates main
-deb ${mirror%/debian}/debian-security $release-security main
-EOF
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
-mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
+# What a Debian installation lists (the release, its updates and its security fixes), the
+# host's name servers, and /proc, /sys and /dev.
+prepare() {
+  printf '%s\n' "deb $mirror $release main" "deb $mirror $release-updates main" \
+    "deb ${mirror%/debian}/debian-security $release-security main" >"$root/etc/apt/sources.list"
+  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  mkdir -p "$root/proc" "$root/sys" "$root/dev"
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
+  mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
+}
 
 # in_system <command>: a login-like environment of root in the new system.
 in_system() {
@@ -90,12 +82,35 @@ in_system() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
 }
 
-if ! in_system 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q git make' \
-     >"$root/tmp/git-make.log" 2>&1; then
-  tail -n 20 "$root/tmp/git-make.log" >&2
-  exit 1
+echo "Fresh Debian $release in $root: make $target at ${commit:0:7}"
+mkdir -p "$cache"
+if [ -f "$with_git" ]; then
+  untar "$with_git" || exit 1
+  prepare
+  stage "minimal system with git and make (kept)"
+else
+  if [ -f "$base" ]; then
+    untar "$base" || exit 1
+    stage "minimal system (kept)"
+  else
+    if ! debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1; then
+      tail -n 20 "$root.debootstrap.log" >&2
+      exit 1
+    fi
+    rm -f "$root.debootstrap.log"
+    keep "$base"
+    stage "minimal system (debootstrap)"
+  fi
+  prepare
+  if ! in_system 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q git make' \
+       >"$root/tmp/git-make.log" 2>&1; then
+    tail -n 20 "$root/tmp/git-make.log" >&2
+    exit 1
+  fi
+  rm -f "$root/tmp/git-make.log"
+  keep "$with_git"
+  stage "apt-get install git make"
 fi
-stage "apt-get install git make"
 
 git clone -q --bare --no-local "$repo" "$root/tmp/quilmoro.git" || exit 1
 in_system "git clone -q --no-checkout /tmp/quilmoro.git /root/quilmoro &&
