@@ -15,7 +15,7 @@ help:
 SETUP = env -u LC_ALL scripts/setup.sh
 
 run:
-	@$(SETUP) && scripts/run.sh
+	@env -u LC_ALL scripts/run.sh
 
 test:
 	@env -u LC_ALL scripts/test.sh

@@ -14,3 +14,17 @@ qm_fresh_tree() {
     rm -rf "$tree"
   fi
 }
+
+# qm_build_program <tree folder> <toolchain> <log>: configures the tree like make test and
+# builds quilmoro.exe only; on failure shows the errors (the whole output stays in <log>).
+qm_build_program() {
+  local tree="$1" toolchain="$2" log="$3" repo
+  repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  qm_fresh_tree "$tree"
+  if ! { cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/$toolchain.cmake" &&
+         cmake --build "$tree" -j"${QM_JOBS:-2}" --target quilmoro; } >"$log" 2>&1; then
+    "$repo/scripts/show-build-errors.sh" "$log"
+    return 1
+  fi
+}

@@ -35,18 +35,11 @@ if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no 2>/dev/null)" 
   echo "dist: note: the checkout has uncommitted changes; the zips are not those of the commit"
 fi
 
-# build_exe <tree> <toolchain>: configures like make test and builds quilmoro.exe only.
+# build_exe <tree> <toolchain>: quilmoro.exe only.
 build_exe() {
-  local tree="$1" toolchain="$2" log="$logs/dist-$1.log"
-  echo "== build $tree"
-  qm_fresh_tree "$repo/build/$tree"
-  if ! { cmake -S "$repo" -B "$repo/build/$tree" -DCMAKE_BUILD_TYPE=Release \
-           -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/$toolchain.cmake" &&
-         cmake --build "$repo/build/$tree" -j"${QM_JOBS:-2}" --target quilmoro; } >"$log" 2>&1; then
-    "$repo/scripts/show-build-errors.sh" "$log"
-    echo "dist: build $tree failed (full log: $log)" >&2
-    return 1
-  fi
+  echo "== build $1"
+  qm_build_program "$repo/build/$1" "$2" "$logs/dist-$1.log" ||
+    { echo "dist: build $1 failed (full log: $logs/dist-$1.log)" >&2; return 1; }
 }
 
 build_exe win64 mingw-x86_64 && build_exe win32 mingw-i686 || exit 1

@@ -67,6 +67,12 @@ fuzz_runs() {
   return $failed
 }
 
+# llvm_tool <name>: llvm-<name>, else the one of clang's own version (llvm-<name>-19).
+llvm_tool() {
+  if command -v "llvm-$1" >/dev/null; then echo "llvm-$1"; return; fi
+  echo "llvm-$1-$(clang -dumpversion | cut -d. -f1)"
+}
+
 # Runs every target once over its corpus with instrumentation and reports the
 # lines covered in the portable code (table/, error/ without the Windows-only parts).
 fuzz_coverage() {
@@ -80,8 +86,8 @@ fuzz_coverage() {
       "$repo/build/fuzz-corpus/$t" "$repo/fuzz/corpus/$t" >"$logs/$t-cov.log" 2>&1
     objects+=(-object "$repo/build/fuzz-cov/fuzz/$t")
   done
-  llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata" || return 1
-  llvm-cov-14 report "${objects[@]:1}" -instr-profile="$profiles/all.profdata" \
+  "$(llvm_tool profdata)" merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata" || return 1
+  "$(llvm_tool cov)" report "${objects[@]:1}" -instr-profile="$profiles/all.profdata" \
     -ignore-filename-regex='/(tests|fuzz|googletest)/|^/usr/|_win32\.cpp$|/win32/|errorform' \
     | tee "$logs/fuzz-coverage.txt" | sed -n '1,2p;$p'
 }

@@ -10,21 +10,10 @@ tree="$repo/build/win64"
 exe="$tree/app/quilmoro.exe"
 caption="Modulo de cheques "
 
-"$repo/scripts/setup.sh" || exit 1
+"$repo/scripts/setup.sh" run || exit 1
 source "$repo/scripts/build-tree.sh"
-mkdir -p "$repo/build/logs"
-qm_fresh_tree "$tree"
-echo "Building quilmoro.exe"
-if ! { cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
-         -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" &&
-       cmake --build "$tree" -j"${QM_JOBS:-2}" --target quilmoro; } >"$repo/build/logs/run-build.log" 2>&1; then
-  "$repo/scripts/show-build-errors.sh" "$repo/build/logs/run-build.log"
-  echo "Build failed (full log: build/logs/run-build.log)" >&2
-  exit 1
-fi
-[ -f "$exe" ] || { echo "No $exe after the build" >&2; exit 1; }
-
 source "$repo/scripts/wine-env.sh"
+mkdir -p "$repo/build/logs"
 # Ctrl+C: end every Wine process of the prefix (the program included) and stop. Wine
 # runs in the background and the script waits for it, so the trap runs at once.
 wine_pid=""
@@ -36,13 +25,28 @@ stop() {
 }
 trap qm_wine_cleanup EXIT
 trap stop INT TERM
+# The tests' prefix: it holds no desktop setting, so a real display shows a plain window.
+# A 64-bit one is enough here; it is made (or checked) while the program is built.
+qm_lock_prefix
+prefix_log="$repo/build/logs/run-prefix.log"
+qm_ensure_prefix 64 >"$prefix_log" 2>&1 &
+prefix_pid=$!
+
+echo "Building quilmoro.exe"
+if ! qm_build_program "$tree" mingw-x86_64 "$repo/build/logs/run-build.log"; then
+  echo "Build failed (full log: build/logs/run-build.log)" >&2
+  exit 1
+fi
+[ -f "$exe" ] || { echo "No $exe after the build" >&2; exit 1; }
+
+if kill -0 "$prefix_pid" 2>/dev/null; then
+  qm_show_progress "$prefix_pid" "Creating the Wine prefix build/wineprefix (first start only):"
+fi
+wait "$prefix_pid" || { cat "$prefix_log" >&2; exit 1; }
 mkdir -p "$repo/run"
 cd "$repo/run"
-# The tests' prefix: it holds no desktop setting, so a real display shows a plain window.
-qm_lock_prefix
 
 if qm_display_usable; then
-  qm_ensure_prefix || exit 1
   echo "Starting quilmoro.exe on $DISPLAY (working folder run/); close its window or press Ctrl+C to end."
   "$QM_WINE" "$exe" &
   wine_pid=$!
@@ -54,9 +58,10 @@ if qm_display_usable; then
 fi
 
 echo "No X display available: running under a virtual display (Xvfb) and taking a screenshot."
+# A display was named but cannot be used: the virtual one may not be installed yet.
+[ -n "${DISPLAY:-}" ] && { env -u DISPLAY "$repo/scripts/setup.sh" run || exit 1; }
 unset DISPLAY
 qm_start_xvfb 800x600 || exit 1
-qm_ensure_prefix || exit 1
 # Wine's desktop window draws the frames a window manager would otherwise draw.
 winexe="Z:$(echo "$exe" | tr / '\\')"
 "$QM_WINE" explorer /desktop=quilmoro,800x600 "$winexe" >/dev/null 2>&1 &

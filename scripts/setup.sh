@@ -2,14 +2,26 @@
 # Installs what the builds and tests need from Debian's packages and generates the
 # locales the localized texts are tested with. Silent when everything is present; what
 # apt, dpkg and locale-gen print goes to build/logs/setup.log, and a failure shows its
-# cause here.
+# cause here. Runs on Debian 13 and 12; another system is refused unless QM_ANY_SYSTEM=1.
+# scripts/setup.sh run: only what `make run` needs, the x86-64 cross compiler, CMake and
+# 64-bit Wine, and without a display Xvfb and the screenshot tool.
 # scripts/setup.sh dist: only what `make dist` needs, the cross compilers and the packing
 # tools (no Wine, no native or fuzz compilers, no 32-bit emulation, no locales).
 set -euo pipefail
 
 mode="${1:-all}"
-case "$mode" in all|dist) ;; *) echo "usage: $0 [dist]" >&2; exit 2 ;; esac
-setup_log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/logs/setup.log"
+case "$mode" in all|run|dist) ;; *) echo "usage: $0 [run|dist]" >&2; exit 2 ;; esac
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+setup_log="$here/../build/logs/setup.log"
+source "$here/debian-release.sh"
+if [ -z "$QM_RELEASE" ]; then
+  if [ "${QM_ANY_SYSTEM:-0}" != 1 ]; then
+    echo "setup: this is $QM_SYSTEM; the scripts support $QM_SUPPORTED_RELEASES only." >&2
+    echo "setup: QM_ANY_SYSTEM=1 tries anyway, with Debian 13's package names." >&2
+    exit 1
+  fi
+  echo "setup: this is $QM_SYSTEM, not a supported system: trying anyway (QM_ANY_SYSTEM=1)"
+fi
 
 dist_packages=(
   cmake make python3
@@ -17,17 +29,39 @@ dist_packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   osslsigncode  # signing, when a certificate is given
 )
+# Wine without its recommendations (sound, video, OpenGL, printing): the X libraries
+# its window driver uses and the fonts the program's windows are drawn with.
+run_packages=(
+  cmake make
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine64 fonts-wine fonts-liberation
+  libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3
+  x11-utils
+)
+# Without a display, make run shows the window on a virtual one and saves a screenshot.
+headless_packages=(xvfb imagemagick)
 packages=(
-  "${dist_packages[@]}" g++
-  wine wine64 fonts-wine fonts-liberation xvfb
+  "${dist_packages[@]}" "${run_packages[@]}" "${headless_packages[@]}"
+  g++
+  wine
   googletest libbenchmark-dev libshp-dev shapelib
-  locales imagemagick x11-utils openssl
-  clang libclang-rt-14-dev llvm-14  # fuzz targets and their coverage
+  locales openssl
+  clang libclang-rt-dev llvm  # fuzz targets and their coverage
   libfuse3-dev fuse3 pkg-config  # the faulty file system of the tests
 )
-[ "$mode" = dist ] && packages=("${dist_packages[@]}")
+recommends=()
+case "$mode" in
+  dist) packages=("${dist_packages[@]}") ;;
+  run)
+    packages=("${run_packages[@]}")
+    [ -z "${DISPLAY:-}" ] && packages+=("${headless_packages[@]}")
+    recommends=(--no-install-recommends)
+    ;;
+esac
+# Each once: the groups share some.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 # The locales the texts are tested in: the first column of tests/languages.txt.
-mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$(dirname "${BASH_SOURCE[0]}")/../tests/languages.txt")
+mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$here/../tests/languages.txt")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -65,9 +99,9 @@ apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Ti
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]} (a few minutes; output in build/logs/setup.log)"
   quietly "apt-get update" apt_get update
-  quietly "apt-get install" apt_get install -y -o Dpkg::Use-Pty=0 "${missing[@]}"
+  quietly "apt-get install" apt_get install -y -o Dpkg::Use-Pty=0 "${recommends[@]}" "${missing[@]}"
 fi
-[ "$mode" = dist ] && exit 0
+[ "$mode" = all ] || exit 0
 
 # locale -a spells them e.g. "es_ES.utf8".
 have="$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-')"
@@ -97,19 +131,19 @@ setup_i686_run() {
     echo "setup: adding the i386 architecture"
     as_root dpkg --add-architecture i386 || return 1
   fi
-  if [ "$(dpkg-query -W -f='${Status}\n' wine32:i386 qemu-user-static 2>/dev/null |
+  if [ "$(dpkg-query -W -f='${Status}\n' wine32:i386 "$QM_QEMU_PACKAGE" 2>/dev/null |
          grep -c '^install ok installed$')" != 2 ]; then
-    echo "setup: installing wine32:i386 qemu-user-static"
+    echo "setup: installing wine32:i386 $QM_QEMU_PACKAGE"
     logged "apt-get update (i386)" apt_get update || return 1
     logged "apt-get install (i386)" apt_get install -y -o Dpkg::Use-Pty=0 --no-install-recommends \
-      wine32:i386 qemu-user-static || return 1
+      wine32:i386 "$QM_QEMU_PACKAGE" || return 1
   fi
   if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
     as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || return 1
   fi
   if [ ! -e "$entry" ]; then
-    echo "setup: registering qemu-i386-static for 32-bit x86 programs"
-    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' |
+    echo "setup: registering $QM_QEMU_I386 for 32-bit x86 programs"
+    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:'"$QM_QEMU_I386"':F' |
       as_root tee /proc/sys/fs/binfmt_misc/register >/dev/null || return 1
   fi
   if [ "$(head -n1 "$entry" 2>/dev/null)" != enabled ]; then

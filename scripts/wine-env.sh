@@ -2,6 +2,7 @@
 # and, where needed, a virtual X display. Call qm_wine_cleanup when done (e.g. from a trap).
 
 QM_REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$QM_REPO/scripts/debian-release.sh"
 QM_WINE=/usr/lib/wine/wine64
 QM_WINESERVER=/usr/lib/wine/wineserver
 export QM_WINEPREFIX="${QM_WINEPREFIX:-$QM_REPO/build/wineprefix}"
@@ -67,7 +68,7 @@ qm_prefix_settings() {
 qm_i686_ready() {
   local why=""
   if [ ! -x "$QM_WINE32" ]; then why="wine32:i386 is not installed"
-  elif [ ! -x /usr/bin/qemu-i386-static ]; then why="qemu-user-static is not installed"
+  elif [ ! -x "$QM_QEMU_I386" ]; then why="$QM_QEMU_PACKAGE is not installed"
   elif [ ! -e /proc/sys/fs/binfmt_misc/register ]; then why="binfmt_misc is not mounted"
   elif [ "$(head -n1 /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null)" != enabled ]; then
     why="no enabled qemu-i386 entry in /proc/sys/fs/binfmt_misc"
@@ -84,12 +85,15 @@ qm_prefix_has_i686() {
 
 # Wine's virtual desktop stands in for a window manager: under a bare Xvfb a maximised
 # window is restored at once. Every program started afterwards in this prefix without a
-# desktop of its own joins the desktop named "Default", i.e. this one.
+# desktop of its own joins the desktop named "Default", i.e. this one. It is there once
+# explorer.exe's X window of the desktop's size is (titled "Default - Wine desktop" by
+# Wine 8, "Wine Desktop" by Wine 10).
 qm_start_desktop() {
   local size="${1:-1280x1024}" i
   "$QM_WINE" explorer /desktop=Default,"$size" >/dev/null 2>&1 &
   for i in $(seq 300); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Default - Wine desktop"' && return 0
+    xwininfo -root -children 2>/dev/null |
+      grep -qE "\(\"explorer\.exe\" \"explorer\.exe\"\) +$size\+0\+0 " && return 0
     sleep 0.1
   done
   echo "Wine's desktop did not appear" >&2
@@ -122,8 +126,10 @@ qm_show_progress() {
 
 # Creates the prefix once; a prefix without its registry is an interrupted one, and one
 # without its 32-bit half where 32-bit programs can now run is an old one: made anew.
+# `qm_ensure_prefix 64`: a prefix without the 32-bit half will do (make run).
 qm_ensure_prefix() {
-  if [ -f "$WINEPREFIX/system.reg" ] && { qm_prefix_has_i686 || ! qm_i686_ready 2>/dev/null; }; then
+  if [ -f "$WINEPREFIX/system.reg" ] &&
+     { [ "${1:-}" = 64 ] || qm_prefix_has_i686 || ! qm_i686_ready 2>/dev/null; }; then
     qm_prefix_fonts
     qm_prefix_settings
     return 0

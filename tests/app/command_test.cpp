@@ -13,6 +13,7 @@
 #include "tests/app/command_fixture.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
+#include "tests/support/record_check.h"
 
 namespace qm::test {
 namespace {

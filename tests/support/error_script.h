@@ -10,7 +10,7 @@
 
 #include "ground/launch.h"
 #include "ground/record.h"
-#include "tests/support/record_check.h"
+#include "tests/support/seen_record.h"
 
 namespace qm::test {
 

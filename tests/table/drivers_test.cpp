@@ -9,6 +9,7 @@
 #include "table/slots.h"
 #include "tests/table/driver_setting.h"
 #include "tests/support/error_script.h"
+#include "tests/support/record_check.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

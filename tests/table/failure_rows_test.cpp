@@ -7,6 +7,7 @@
 #include "table/slot_management.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
+#include "tests/support/record_check.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

@@ -5,6 +5,7 @@
 #include "tests/table/driver_setting.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
+#include "tests/support/record_check.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

@@ -3,6 +3,8 @@
 // file's own name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/table/table_fixture.h"

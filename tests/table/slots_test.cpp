@@ -1,10 +1,13 @@
 // Slots around DBCREATE: the current slot, tables kept open, aliases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "table/slot_management.h"
 #include "table/slots.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
+#include "tests/support/record_check.h"
 #include "tests/table/table_fixture.h"
 
 namespace qm::test {

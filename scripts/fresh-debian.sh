@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Tries a README command as a newcomer would, on a fresh minimal Debian system:
+#   scripts/fresh-debian.sh RELEASE TARGET [COMMIT]
+# RELEASE is bookworm (12) or trixie (13); TARGET a make target (run, test, dist, ...);
+# COMMIT defaults to the checkout's HEAD. As root: makes the system with debootstrap
+# --variant=minbase in a chroot (with /proc, /sys and /dev), adds only git and make,
+# clones COMMIT into /root/quilmoro and runs `make TARGET` there, printing each stage's
+# time. It downloads a whole system; the minimal base, and then the base with git and make,
+# are kept as tarballs in $QM_FRESH_CACHE (default /var/cache/quilmoro-fresh) for the next
+# runs, which start from the latter (make's own set-up updates apt's lists). The system is
+# removed at the end unless QM_FRESH_KEEP=1, and the checkout's build/logs are copied to
+# build/fresh/<release>-<target>/. Not part of make test.
+set -uo pipefail
+
+usage() { echo "usage: $0 bookworm|trixie TARGET [COMMIT]" >&2; exit 2; }
+[ $# -ge 2 ] || usage
+case "$1" in
+  12|bookworm) release=bookworm ;;
+  13|trixie) release=trixie ;;
+  *) usage ;;
+esac
+target="$2"
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+repo="$(pwd)"
+commit="$(git rev-parse --verify "${3:-HEAD}^{commit}")" || exit 2
+[ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (debootstrap and chroot)" >&2; exit 1; }
+mirror="${QM_FRESH_MIRROR:-http://deb.debian.org/debian}"
+cache="${QM_FRESH_CACHE:-/var/cache/quilmoro-fresh}"
+base="$cache/$release-minbase.tar"
+with_git="$cache/$release-minbase-git-make.tar"
+root="$(mktemp -d "${QM_FRESH_DIR:-/var/tmp}/quilmoro-$release-XXXXXX")" && chmod 755 "$root" || exit 1
+results="$repo/build/fresh/$release-$target"
+
+stage_start=$SECONDS
+stage() {
+  printf '== %-42s %4d s\n' "$1" $((SECONDS - stage_start))
+  stage_start=$SECONDS
+}
+
+# Ends what was started inside the system, then unmounts it; the mounts go before any
+# removal, so that nothing of the host's /dev or /sys is touched.
+cleanup() {
+  local p pids=()
+  for p in /proc/[0-9]*; do
+    [ "$p/root" -ef "$root" ] && pids+=("${p#/proc/}")
+  done
+  [ ${#pids[@]} -gt 0 ] && { kill "${pids[@]}" 2>/dev/null; sleep 1; kill -9 "${pids[@]}" 2>/dev/null; }
+  for m in proc sys dev; do
+    mountpoint -q "$root/$m" && { umount -R "$root/$m" 2>/dev/null || umount -lR "$root/$m"; }
+  done
+  if [ "${QM_FRESH_KEEP:-0}" = 1 ]; then
+    echo "The system is kept in $root"
+  elif ! grep -qF " $root/" /proc/mounts; then
+    rm -rf --one-file-system "$root"
+  else
+    echo "$root still has mounts: not removed" >&2
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# untar <tarball>: a system kept before, with its own users' numbers.
+untar() { tar -C "$root" --numeric-owner -xf "$1" && chmod 755 "$root"; }
+# keep <tarball>: the system as it is now, without what is mounted in it.
+keep() { tar -C "$root" --numeric-owner --one-file-system -cf "$1.part" . && mv "$1.part" "$1"; }
+
+# What a Debian installation lists (the release, its updates and its security fixes), the
+# host's name servers, and /proc, /sys and /dev.
+prepare() {
+  printf '%s\n' "deb $mirror $release main" "deb $mirror $release-updates main" \
+    "deb ${mirror%/debian}/debian-security $release-security main" >"$root/etc/apt/sources.list"
+  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  mkdir -p "$root/proc" "$root/sys" "$root/dev"
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
+  mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
+}
+
+# in_system <command>: a login-like environment of root in the new system.
+in_system() {
+  chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG="${LANG:-C.UTF-8}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
+}
+
+echo "Fresh Debian $release in $root: make $target at ${commit:0:7}"
+mkdir -p "$cache"
+if [ -f "$with_git" ]; then
+  untar "$with_git" || exit 1
+  prepare
+  stage "minimal system with git and make (kept)"
+else
+  if [ -f "$base" ]; then
+    untar "$base" || exit 1
+    stage "minimal system (kept)"
+  else
+    if ! debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.debootstrap.log" 2>&1; then
+      tail -n 20 "$root.debootstrap.log" >&2
+      exit 1
+    fi
+    rm -f "$root.debootstrap.log"
+    keep "$base"
+    stage "minimal system (debootstrap)"
+  fi
+  prepare
+  if ! in_system 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q git make' \
+       >"$root/tmp/git-make.log" 2>&1; then
+    tail -n 20 "$root/tmp/git-make.log" >&2
+    exit 1
+  fi
+  rm -f "$root/tmp/git-make.log"
+  keep "$with_git"
+  stage "apt-get install git make"
+fi
+
+git clone -q --bare --no-local "$repo" "$root/tmp/quilmoro.git" || exit 1
+in_system "git clone -q --no-checkout /tmp/quilmoro.git /root/quilmoro &&
+           git -C /root/quilmoro checkout -q -B main $commit" || exit 1
+stage "git clone"
+
+echo "== make $target"
+in_system "cd /root/quilmoro && make $target" </dev/null
+rc=$?
+stage "make $target (exit $rc)"
+
+rm -rf "$results"
+mkdir -p "$results"
+cp -a "$root/root/quilmoro/build/logs/." "$results/" 2>/dev/null
+[ -f "$root/root/quilmoro/run/screenshot.png" ] && cp "$root/root/quilmoro/run/screenshot.png" "$results/"
+[ -d "$root/root/quilmoro/dist" ] && cp -a "$root/root/quilmoro/dist" "$results/"
+echo "Logs: ${results#"$repo"/}"
+exit $rc
