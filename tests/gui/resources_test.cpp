@@ -120,7 +120,7 @@ TEST_F(ProgramResources, ManifestStatesOsLevelAndDpi) {
            "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // 8.1
            "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // 10, 11
            "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
-           ">false</dpiAware>", ">unaware</dpiAwareness>", ">false</gdiScaling>",
+           ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>",
            "name=\"Quilmoro\" version=\"" QM_VERSION_TEXT "\""}) {
     EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
   }
