@@ -91,7 +91,8 @@ shoot() {
       details) name=error-window-details$suffix-$lang ;;
     esac
     if ! wait_note "$handshake/$step.ready" "$pid"; then ok=0; break; fi
-    if [ $step != main ] || [ $lang = en ]; then
+    # At 150 % the main window (English run) and the details view only.
+    if { [ $step != main ] || [ $lang = en ]; } && { [ -z "$suffix" ] || [ $step != error ]; }; then
       sleep 1   # let it paint
       if ! import -window root "$handshake/shot.png" ||
          ! crop "$handshake/shot.png" "$out/$name.png" "$(cat "$handshake/$step.ready")"; then

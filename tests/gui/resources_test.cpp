@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,19 @@ TEST_F(ProgramResources, IconGroupHasA256PixelImage) {
     if (group[6 + 14 * i] == 0 && group[7 + 14 * i] == 0) found = true;
   }
   EXPECT_TRUE(found);
+}
+
+// The small and large frame icons at 100, 125, 150 and 200 %, each drawn for its size.
+TEST_F(ProgramResources, IconGroupHasTheFrameSizesOfEveryDisplayScale) {
+  const std::string group = Bytes(MAKEINTRESOURCEA(14), MAKEINTRESOURCEA(1));
+  ASSERT_GE(group.size(), 6u);
+  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+  ASSERT_EQ(group.size(), 6u + 14u * count);
+  std::vector<int> widths;
+  for (unsigned i = 0; i < count; ++i) widths.push_back(static_cast<unsigned char>(group[6 + 14 * i]));
+  for (int width : {16, 20, 24, 32, 40, 48, 64}) {
+    EXPECT_NE(std::find(widths.begin(), widths.end(), width), widths.end()) << width;
+  }
 }
 
 // As the program's windows load it: the large and the small size, each found.
