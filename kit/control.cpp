@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "kit/accessibility.h"
+#include "kit/dpi.h"
 #include "kit/form.h"
 
 namespace qm {
@@ -20,21 +22,35 @@ void TControl::SetBounds(std::optional<int> nLeft, std::optional<int> nTop, int 
   width_ = nWidth;
   height_ = nHeight;
   Place();
+  KeepGaps();
 }
 
 void TControl::Place() {
   if (!HasWindow()) return;
-  MoveWindow(Handle(), left_, top_, width_, height_, TRUE);
+  // Edges, not sizes, are scaled: neighbours that meet at 96 DPI meet at any scale.
+  const int left = oParent_->Pixels(left_);
+  const int top = oParent_->Pixels(top_);
+  MoveWindow(Handle(), left, top, oParent_->Pixels(left_ + width_) - left,
+             oParent_->Pixels(top_ + height_) - top, TRUE);
+}
+
+void TControl::KeepGaps() {
+  if (!HasWindow()) return;
   // The anchored distances are the ones the control has now.
-  RECT client{};
-  GetClientRect(oParent_->Handle(), &client);
-  rightGap_ = client.right - (left_ + width_);
-  bottomGap_ = client.bottom - (top_ + height_);
+  rightGap_ = oParent_->nClientWidth() - (left_ + width_);
+  bottomGap_ = oParent_->nClientHeight() - (top_ + height_);
 }
 
 void TControl::cText(std::string cText) {
   text_ = std::move(cText);
   if (HasWindow()) SetWindowTextA(Handle(), text_.c_str());
+}
+
+void TControl::cAccessibleName(std::string cName) {
+  accessibleName_ = std::move(cName);
+  if (!HasWindow() || accessibleName_.empty()) return;
+  SetAccessibleName(Handle(), accessibleName_);
+  Annotated();
 }
 
 void TControl::oFont(FontPtr oFont) {
@@ -43,8 +59,9 @@ void TControl::oFont(FontPtr oFont) {
 }
 
 HFONT TControl::DrawFont() const {
-  if (font_) return font_->Handle();
-  if (oParent_ && oParent_->oFont()) return oParent_->oFont()->Handle();
+  const int dpi = oParent_ ? oParent_->nDpi() : SystemDpi();
+  if (font_) return font_->Handle(dpi);
+  if (oParent_ && oParent_->oFont()) return oParent_->oFont()->Handle(dpi);
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -95,13 +112,17 @@ bool TControl::Create() {
   }
   SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DrawFont()), FALSE);
   Place();
+  KeepGaps();
+  if (!accessibleName_.empty()) cAccessibleName(accessibleName_);
   oParent_->ControlCreated(this);
   Created();
   return true;
 }
 
-void TControl::FollowAnchors(int clientWidth, int clientHeight) {
+void TControl::FollowAnchors(int clientPixelWidth, int clientPixelHeight) {
   if (!HasWindow()) return;
+  const int clientWidth = oParent_->Design(clientPixelWidth);
+  const int clientHeight = oParent_->Design(clientPixelHeight);
   if (anchors_ & akRight) {
     if (anchors_ & akLeft) {
       width_ = clientWidth - rightGap_ - left_;
@@ -116,7 +137,7 @@ void TControl::FollowAnchors(int clientWidth, int clientHeight) {
       top_ = clientHeight - bottomGap_ - height_;
     }
   }
-  MoveWindow(Handle(), left_, top_, width_, height_, TRUE);
+  Place();
 }
 
 }  // namespace qm

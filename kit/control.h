@@ -23,7 +23,7 @@ class TControl : public TWindow {
 
   TForm* oParent() const { return oParent_; }
 
-  // An omitted left or top keeps the current value.
+  // In design values for 96 DPI. An omitted left or top keeps the current value.
   void SetBounds(std::optional<int> nLeft, std::optional<int> nTop, int nWidth, int nHeight);
   int nLeft() const { return left_; }
   int nTop() const { return top_; }
@@ -39,6 +39,10 @@ class TControl : public TWindow {
   // Own font; without one the control draws with its form's font.
   const FontPtr& oFont() const { return font_; }
   void oFont(FontPtr oFont);
+
+  // The name a screen reader gives the control; "" leaves the control's own.
+  const std::string& cAccessibleName() const { return accessibleName_; }
+  void cAccessibleName(std::string cName);
 
   bool lVisible() const { return visible_; }
   void lVisible(bool lVisible);
@@ -65,9 +69,12 @@ class TControl : public TWindow {
   friend class TForm;
   // WM_COMMAND notification sent to the form on the control's behalf.
   virtual void Notify(int /*nCode*/) {}
-  // Keeps the anchored distances after the form's client area changed.
-  void FollowAnchors(int clientWidth, int clientHeight);
+  // Keeps the anchored distances after the form's client area (in pixels) changed.
+  void FollowAnchors(int clientPixelWidth, int clientPixelHeight);
+  // Moves the window to the bounds at the form's DPI.
   void Place();
+  // The distances to the right and bottom edges are the ones the control has now.
+  void KeepGaps();
   HFONT DrawFont() const;
   // The keyboard focus is on the control's window or inside it.
   bool HoldsFocus() const;
@@ -75,11 +82,12 @@ class TControl : public TWindow {
   TForm* oParent_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::string text_;
+  std::string accessibleName_;
   int anchors_ = akLeft | akTop;
   FontPtr font_;
   bool visible_ = true;
   bool enabled_ = true;
-  // Distances to the right and bottom edges when the control was created.
+  // Distances to the right and bottom edges when the control was placed last.
   int rightGap_ = 0, bottomGap_ = 0;
 };
 

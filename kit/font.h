@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -26,7 +28,9 @@ class TFont : public TObject {
   int nStyle() const { return nStyle_; }
   int nWeight() const { return nWeight_; }
 
-  // The GDI font, made on first use for the screen's resolution.
+  // The GDI font for a window at `dpi`, made on first use; one for each DPI in use.
+  HFONT Handle(int dpi) const;
+  // The same for the system's DPI.
   HFONT Handle() const;
 
  private:
@@ -34,7 +38,7 @@ class TFont : public TObject {
   int nSize_;
   int nStyle_;
   int nWeight_;
-  mutable HFONT handle_ = nullptr;
+  mutable std::vector<std::pair<int, HFONT>> handles_;  // by DPI
 };
 
 using FontPtr = std::shared_ptr<TFont>;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "kit/accessibility.h"
 #include "kit/application.h"
+#include "kit/dpi.h"
 #include "kit/form_class.h"
 
 namespace qm {
@@ -20,12 +22,15 @@ TForm* TForm::New(TObject* oParent) {
 
 TForm* TForm::CreateForm(bool /*lCreate*/) { return this; }
 
+int TForm::Pixels(int value) const { return ToPixels(value, dpi_); }
+int TForm::Design(int pixels) const { return ToDesign(pixels, dpi_); }
+
 void TForm::SetBounds(int nLeft, int nTop, int nWidth, int nHeight) {
   left_ = nLeft;
   top_ = nTop;
   width_ = nWidth;
   height_ = nHeight;
-  if (HasWindow()) MoveWindow(Handle(), nLeft, nTop, nWidth, nHeight, TRUE);
+  if (HasWindow()) MoveWindow(Handle(), nLeft, nTop, Pixels(nWidth), Pixels(nHeight), TRUE);
 }
 
 int TForm::nLeft() const {
@@ -46,20 +51,22 @@ int TForm::nWidth() const {
   if (!HasWindow()) return width_;
   RECT r;
   GetWindowRect(Handle(), &r);
-  return r.right - r.left;
+  return Design(r.right - r.left);
 }
 
 int TForm::nHeight() const {
   if (!HasWindow()) return height_;
   RECT r;
   GetWindowRect(Handle(), &r);
-  return r.bottom - r.top;
+  return Design(r.bottom - r.top);
 }
 
 void TForm::nWidth(int nWidth) {
   width_ = nWidth;
   if (HasWindow()) {
-    SetWindowPos(Handle(), nullptr, 0, 0, nWidth, this->nHeight(),
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    SetWindowPos(Handle(), nullptr, 0, 0, Pixels(nWidth), r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -67,14 +74,16 @@ void TForm::nWidth(int nWidth) {
 void TForm::nHeight(int nHeight) {
   height_ = nHeight;
   if (HasWindow()) {
-    SetWindowPos(Handle(), nullptr, 0, 0, this->nWidth(), nHeight,
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, Pixels(nHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
 void TForm::SetClientSize(int nWidth, int nHeight) {
   if (HasWindow()) {
-    ApplyClientSize(nWidth, nHeight);
+    ApplyClientPixels(Pixels(nWidth), Pixels(nHeight));
   } else {
     clientWidth_ = nWidth;
     clientHeight_ = nHeight;
@@ -85,7 +94,7 @@ int TForm::nClientWidth() const {
   if (HasWindow()) {
     RECT r;
     GetClientRect(Handle(), &r);
-    return r.right;
+    return Design(r.right);
   }
   return clientWidth_.value_or(width_);
 }
@@ -94,14 +103,14 @@ int TForm::nClientHeight() const {
   if (HasWindow()) {
     RECT r;
     GetClientRect(Handle(), &r);
-    return r.bottom;
+    return Design(r.bottom);
   }
   return clientHeight_.value_or(height_);
 }
 
 void TForm::nClientWidth(int nClientWidth) {
   if (HasWindow()) {
-    ApplyClientSize(nClientWidth, this->nClientHeight());
+    ApplyClientPixels(Pixels(nClientWidth), std::nullopt);
   } else {
     clientWidth_ = nClientWidth;
   }
@@ -109,22 +118,24 @@ void TForm::nClientWidth(int nClientWidth) {
 
 void TForm::nClientHeight(int nClientHeight) {
   if (HasWindow()) {
-    ApplyClientSize(this->nClientWidth(), nClientHeight);
+    ApplyClientPixels(std::nullopt, Pixels(nClientHeight));
   } else {
     clientHeight_ = nClientHeight;
   }
 }
 
-void TForm::ApplyClientSize(int width, int height) {
+void TForm::ApplyClientPixels(std::optional<int> width, std::optional<int> height) {
   // Measured rather than computed, so the frame is whatever the system draws
   // (a caption or menu that wraps would fool AdjustWindowRectEx).
   for (int attempt = 0; attempt < 2; ++attempt) {
     RECT outer, client;
     GetWindowRect(Handle(), &outer);
     GetClientRect(Handle(), &client);
-    if (client.right == width && client.bottom == height) return;
-    SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + width - client.right,
-                 outer.bottom - outer.top + height - client.bottom,
+    const int w = width.value_or(client.right);
+    const int h = height.value_or(client.bottom);
+    if (client.right == w && client.bottom == h) return;
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + w - client.right,
+                 outer.bottom - outer.top + h - client.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -134,12 +145,29 @@ void TForm::cText(std::string cText) {
   if (HasWindow()) SetWindowTextA(Handle(), text_.c_str());
 }
 
+void TForm::cDescription(std::string cDescription) {
+  description_ = std::move(cDescription);
+  if (!HasWindow() || borderStyle_ != bsDialog) return;
+  SetAccessibleDialog(Handle(), description_);
+  Annotated();
+}
+
 void TForm::oFont(FontPtr oFont) {
   font_ = std::move(oFont);
   if (!HasWindow() || !font_) return;
-  SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), FALSE);
+  SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
   for (TControl* control : controls_) {
-    if (!control->oFont()) control->SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
+    if (!control->oFont()) {
+      control->SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), TRUE);
+    }
+  }
+}
+
+// Every control gets the font made for the window's DPI.
+void TForm::SendFonts() {
+  if (font_) SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
+  for (TControl* control : controls_) {
+    control->SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(control->DrawFont()), TRUE);
   }
 }
 
@@ -148,8 +176,8 @@ void TForm::oIcon(int nSystemIcon) {
   if (!HasWindow()) return;
   // Set on the window itself, not only its class, so that every part of the
   // system (title bar, task switcher, other processes) sees it.
-  HICON big = icon_ ? LoadIconA(nullptr, MAKEINTRESOURCEA(icon_)) : ProgramIcon(false);
-  HICON small = icon_ ? big : ProgramIcon(true);
+  HICON big = icon_ ? LoadIconA(nullptr, MAKEINTRESOURCEA(icon_)) : ProgramIcon(false, dpi_);
+  HICON small = icon_ ? big : ProgramIcon(true, dpi_);
   SendMsg(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMsg(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
@@ -185,27 +213,47 @@ HWND TForm::OwnerWindow() const {
   return owner && owner->HasWindow() ? owner->Handle() : nullptr;
 }
 
+// The outer size for the window about to be made: the one given, or the one
+// around the client size given.
+int TForm::OuterWidth() const {
+  if (!clientWidth_) return Pixels(width_);
+  RECT frame{0, 0, 0, 0};
+  FrameForDpi(&frame, WindowStyle(), WindowExStyle(), dpi_);
+  return Pixels(*clientWidth_) + frame.right - frame.left;
+}
+
+int TForm::OuterHeight() const {
+  if (!clientHeight_) return Pixels(height_);
+  RECT frame{0, 0, 0, 0};
+  FrameForDpi(&frame, WindowStyle(), WindowExStyle(), dpi_);
+  return Pixels(*clientHeight_) + frame.bottom - frame.top;
+}
+
 bool TForm::Create() {
   if (HasWindow()) return true;
   if (closed_) return false;
   const DWORD style = WindowStyle();
   const DWORD ex = WindowExStyle();
-  int width = width_, height = height_;
-  if (clientWidth_ || clientHeight_) {
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, style, FALSE, ex);
-    if (clientWidth_) width = *clientWidth_ + frame.right - frame.left;
-    if (clientHeight_) height = *clientHeight_ + frame.bottom - frame.top;
-  }
-  if (!CreateOwnWindow(ex, FormWindowClass(), text_, style, left_, top_, width, height,
-                       OwnerWindow())) {
+  // Made at the system's DPI; a window that opens on a monitor of another scale
+  // is sized again for its own below.
+  dpi_ = SystemDpi();
+  if (!CreateOwnWindow(ex, FormWindowClass(), text_, style, left_, top_, OuterWidth(),
+                       OuterHeight(), OwnerWindow())) {
     return false;
   }
-  if (clientWidth_ || clientHeight_) {
-    ApplyClientSize(clientWidth_.value_or(nClientWidth()), clientHeight_.value_or(nClientHeight()));
+  const int dpi = WindowDpi(Handle());
+  if (dpi != dpi_) {
+    dpi_ = dpi;
+    SetWindowPos(Handle(), nullptr, 0, 0, OuterWidth(), OuterHeight(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (font_) SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), FALSE);
+  if (clientWidth_ || clientHeight_) {
+    ApplyClientPixels(clientWidth_ ? std::optional<int>(Pixels(*clientWidth_)) : std::nullopt,
+                      clientHeight_ ? std::optional<int>(Pixels(*clientHeight_)) : std::nullopt);
+  }
+  if (font_) SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
   oIcon(icon_);
+  if (borderStyle_ == bsDialog) cDescription(description_);
   Application.FormCreated(this);
   return true;
 }
@@ -218,14 +266,37 @@ void TForm::CenterOnOwnerMonitor() {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   if (!GetMonitorInfoA(monitor, &info)) return;
-  RECT window;
-  GetWindowRect(Handle(), &window);
-  const int width = window.right - window.left;
-  const int height = window.bottom - window.top;
   auto floorHalf = [](int n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); };
-  const int left = floorHalf(info.rcMonitor.left + info.rcMonitor.right - width);
-  const int top = floorHalf(info.rcMonitor.top + info.rcMonitor.bottom - height);
-  SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Moved onto a monitor of another scale, the window takes that monitor's size on
+  // the way (WM_DPICHANGED): then it is centred again with the size it has there.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RECT window;
+    GetWindowRect(Handle(), &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const int left = floorHalf(info.rcMonitor.left + info.rcMonitor.right - width);
+    const int top = floorHalf(info.rcMonitor.top + info.rcMonitor.bottom - height);
+    if (window.left == left && window.top == top) return;
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void TForm::DpiChanged(int dpi, const RECT& suggested) {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const bool normal = !IsZoomed(Handle()) && !IsIconic(Handle());
+  const int width = Design(client.right);
+  const int height = Design(client.bottom);
+  dpi_ = dpi;
+  SendFonts();
+  oIcon(icon_);
+  SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The suggestion scales the outer size, frame included; the client area is
+  // the design's at the new scale.
+  if (normal) ApplyClientPixels(Pixels(width), Pixels(height));
+  GetClientRect(Handle(), &client);
+  for (TControl* control : controls_) control->FollowAnchors(client.right, client.bottom);
 }
 
 void TForm::FocusFirstControl() {

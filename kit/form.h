@@ -42,7 +42,8 @@ class TForm : public TWindow {
 
   TObject* oParent() const { return parent_; }
 
-  // Outer rectangle on the screen.
+  // Outer rectangle on the screen: the corner in the screen's pixels, the size (as
+  // every size of a form and its controls) a design value for 96 DPI.
   void SetBounds(int nLeft, int nTop, int nWidth, int nHeight);
   int nLeft() const;
   int nTop() const;
@@ -64,6 +65,17 @@ class TForm : public TWindow {
 
   const FontPtr& oFont() const { return font_; }
   void oFont(FontPtr oFont);
+
+  // The DPI the window is laid out for: its monitor's, followed when it changes.
+  int nDpi() const { return dpi_; }
+  // A design value in this window's pixels, and back.
+  int Pixels(int value) const;
+  int Design(int pixels) const;
+
+  // What a screen reader says after the title of a form with border style
+  // bsDialog, which it announces as a dialog.
+  const std::string& cDescription() const { return description_; }
+  void cDescription(std::string cDescription);
 
   bool lCentered() const { return centered_; }
   void lCentered(bool lCentered) { centered_ = lCentered; }
@@ -138,18 +150,26 @@ class TForm : public TWindow {
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
   HWND OwnerWindow() const;
+  int OuterWidth() const;
+  int OuterHeight() const;
   void CenterOnOwnerMonitor();
   void FocusFirstControl();
   // Default handling of a message that places the focus, then no hidden or
   // disabled control keeps it.
   LRESULT KeepingFocusUsable(UINT msg, WPARAM wParam, LPARAM lParam);
-  void ApplyClientSize(int width, int height);
+  // Client size in pixels; an omitted side keeps its size.
+  void ApplyClientPixels(std::optional<int> width, std::optional<int> height);
+  // Lays the window out again at `dpi` and moves it to `suggested` (WM_DPICHANGED).
+  void DpiChanged(int dpi, const RECT& suggested);
+  void SendFonts();
 
   TObject* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::optional<int> clientWidth_, clientHeight_;  // asked for before Create
   std::string text_;
+  std::string description_;
   FontPtr font_;
+  int dpi_ = 96;
   bool centered_ = false;
   int borderStyle_ = bsSizeable;
   bool minimizeBox_ = true;

@@ -3,6 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <utility>
+#include <vector>
+
+#include "kit/dpi.h"
 #include "kit/window.h"
 
 namespace qm {
@@ -13,14 +17,17 @@ constexpr const char* kFormClass = "QuilmoroForm";
 constexpr int kProgramIcon = 1;
 }  // namespace
 
-HICON ProgramIcon(bool small) {
-  static HICON icons[2] = {};
-  HICON& icon = icons[small ? 1 : 0];
-  if (!icon) {
-    icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIcon),
-                                         IMAGE_ICON, GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
-                                         GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), 0));
+HICON ProgramIcon(bool small, int dpi) {
+  // One per size in use, kept for the process's life as the class keeps its own.
+  static std::vector<std::pair<int, HICON>> icons;
+  const int width = MetricForDpi(small ? SM_CXSMICON : SM_CXICON, dpi);
+  const int height = MetricForDpi(small ? SM_CYSMICON : SM_CYICON, dpi);
+  for (const auto& [size, icon] : icons) {
+    if (size == width) return icon;
   }
+  HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIcon),
+                                             IMAGE_ICON, width, height, 0));
+  if (icon) icons.emplace_back(width, icon);
   return icon;
 }
 
@@ -37,8 +44,8 @@ const char* FormWindowClass() {
   // Room for the dialog manager, which gives the forms their keyboard handling.
   wc.cbWndExtra = DLGWINDOWEXTRA;
   wc.hInstance = instance;
-  wc.hIcon = ProgramIcon(false);
-  wc.hIconSm = ProgramIcon(true);
+  wc.hIcon = ProgramIcon(false, SystemDpi());
+  wc.hIconSm = ProgramIcon(true, SystemDpi());
   wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   wc.lpszClassName = kFormClass;

@@ -9,7 +9,7 @@ namespace qm {
 const char* FormWindowClass();
 
 // The program's own icon (the executable's icon resource 1) in the system's
-// large or small size; nullptr when the program has none.
-HICON ProgramIcon(bool small);
+// large or small size at `dpi`; nullptr when the program has none.
+HICON ProgramIcon(bool small, int dpi);
 
 }  // namespace qm

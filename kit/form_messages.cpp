@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "kit/application.h"
+#include "kit/dpi.h"
 #include "kit/form.h"
 #include "kit/message_names.h"
 
@@ -65,6 +66,9 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // The dialog manager would turn this into IDCANCEL: a form just closes.
       Close();
+      return 0;
+    case kWmDpiChanged:
+      DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) {

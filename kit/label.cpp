@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "kit/accessibility.h"
+#include "kit/form.h"
+
 namespace qm {
 
 DWORD TLabel::WindowStyle() const { return SS_LEFT; }
@@ -13,6 +16,15 @@ void TLabel::Created() {
 void TLabel::cText(std::string cText) {
   TControl::cText(std::move(cText));
   if (autoSize_) FitText();
+  if (!liveRegion_ || !HasWindow()) return;
+  // The property is set with the first new text, so a window that never
+  // changes its label starts without the accessibility service.
+  if (!liveSettingMade_) {
+    liveSettingMade_ = true;
+    SetLiveRegion(Handle());
+    Annotated();
+  }
+  LiveRegionChanged(Handle());
 }
 
 void TLabel::FitText() {
@@ -23,7 +35,8 @@ void TLabel::FitText() {
   DrawTextA(dc, cText().c_str(), -1, &r, DT_CALCRECT | DT_LEFT);
   SelectObject(dc, old);
   ReleaseDC(Handle(), dc);
-  SetBounds(std::nullopt, std::nullopt, r.right, r.bottom);
+  const TForm* form = oParent();
+  SetBounds(std::nullopt, std::nullopt, form->Design(r.right), form->Design(r.bottom));
 }
 
 }  // namespace qm

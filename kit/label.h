@@ -13,6 +13,11 @@ class TLabel : public TControl {
   bool lAutoSize() const { return autoSize_; }
   void lAutoSize(bool lAutoSize) { autoSize_ = lAutoSize; }
 
+  // A live region: screen readers read each new text out as it comes, wherever
+  // the focus is.
+  bool lLiveRegion() const { return liveRegion_; }
+  void lLiveRegion(bool lLiveRegion) { liveRegion_ = lLiveRegion; }
+
   void cText(std::string cText) override;
   using TControl::cText;
 
@@ -25,6 +30,8 @@ class TLabel : public TControl {
   void FitText();
 
   bool autoSize_ = true;
+  bool liveRegion_ = false;
+  bool liveSettingMade_ = false;
 };
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "kit/window.h"
 
 #include "ground/fatal.h"
+#include "kit/accessibility.h"
 
 namespace qm {
 
@@ -13,6 +14,7 @@ TWindow::~TWindow() { DestroyHandle(); }
 void TWindow::DestroyHandle() {
   if (!hwnd_) return;
   HWND hwnd = hwnd_;
+  if (annotated_) ClearAccessibleProperties(hwnd);
   Detach();
   hwnd_ = nullptr;
   controlProc_ = nullptr;
@@ -86,6 +88,7 @@ LRESULT CALLBACK TWindow::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   try {
     result = self->WindowProc(msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
+      if (self->annotated_) ClearAccessibleProperties(hwnd);
       self->Detach();
       self->hwnd_ = nullptr;
       self->controlProc_ = nullptr;

@@ -45,6 +45,8 @@ class TWindow : public TObject {
   LRESULT DefaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
   // The window is gone (WM_NCDESTROY); the object lives on.
   virtual void WindowGone() {}
+  // The window carries properties for screen readers, taken off when it goes.
+  void Annotated() { annotated_ = true; }
 
  private:
   static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -52,6 +54,7 @@ class TWindow : public TObject {
 
   HWND hwnd_ = nullptr;
   WNDPROC controlProc_ = nullptr;  // set for subclassed standard controls
+  bool annotated_ = false;
 };
 
 // The object of a window of the layer, or nullptr.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a cheque, and writes app/win32/quilmoro.ico (16, 32, 48 and
-256 pixels; the 256-pixel image PNG-compressed, as Windows expects it).
+"""Draws the program's icon, a cheque, and writes app/win32/quilmoro.ico: the small and
+large sizes of the window frame at 100, 125, 150 and 200 % (16 and 32, 20 and 40, 24 and
+48, 32 and 64 pixels) and 256 pixels for Explorer, PNG-compressed as Windows expects it.
 
 Usage: scripts/make_icon.py [output.ico]. Needs only Python's standard library.
 """
@@ -81,7 +82,7 @@ def icon(sizes):
 
 def main():
     target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "app" / "win32" / "quilmoro.ico"
-    target.write_bytes(icon([16, 32, 48, 256]))
+    target.write_bytes(icon([16, 20, 24, 32, 40, 48, 64, 256]))
 
 
 if __name__ == "__main__":

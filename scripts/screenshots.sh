@@ -2,7 +2,8 @@
 # Makes the README's screenshots again: the main window once (its texts are the same in
 # every language), and in English and in Spanish the error window after a failed
 # "Crear archivos" (a folder named chequera.dbf stands in the way) and the same window
-# with its details open, each cropped to the window's own rectangle. Runs under a private Xvfb
+# with its details open, each cropped to the window's own rectangle; then the same at a
+# display scale of 150 % (names ending in -150). Runs under a private Xvfb
 # inside Wine's own desktop window (which draws the window frames), as root, with or
 # without a display of its own; the pictures go to docs/<what>-<language>.png.
 # qm_shot_driver (docs/tools) presses the buttons from inside Wine and waits for each
@@ -85,12 +86,13 @@ shoot() {
   for step in main error details; do
     local name
     case $step in
-      main) name=main-window ;;
-      error) name=error-window-$lang ;;
-      details) name=error-window-details-$lang ;;
+      main) name=main-window$suffix ;;
+      error) name=error-window$suffix-$lang ;;
+      details) name=error-window-details$suffix-$lang ;;
     esac
     if ! wait_note "$handshake/$step.ready" "$pid"; then ok=0; break; fi
-    if [ $step != main ] || [ $lang = en ]; then
+    # At 150 % the main window (English run) and the details view only.
+    if { [ $step != main ] || [ $lang = en ]; } && { [ -z "$suffix" ] || [ $step != error ]; }; then
       sleep 1   # let it paint
       if ! import -window root "$handshake/shot.png" ||
          ! crop "$handshake/shot.png" "$out/$name.png" "$(cat "$handshake/$step.ready")"; then
@@ -116,6 +118,19 @@ shoot() {
 }
 
 status=0
+suffix=""
 shoot en en_US.UTF-8 || status=1
 shoot es es_ES.UTF-8 || status=1
+
+# The same at 150 % (144 DPI), in a private copy of the prefix at that scale, on a
+# desktop 1.5 times larger; the names end in -150.
+qm_wine_cleanup
+desktop=960x720
+suffix=-150
+if qm_start_xvfb "$desktop" && qm_use_dpi_prefix 144; then
+  shoot en en_US.UTF-8 || status=1
+  shoot es es_ES.UTF-8 || status=1
+else
+  status=1
+fi
 exit $status

@@ -87,13 +87,18 @@ qm_prefix_has_i686() {
 # window is restored at once. Every program started afterwards in this prefix without a
 # desktop of its own joins the desktop named "Default", i.e. this one. It is there once
 # explorer.exe's X window of the desktop's size is (titled "Default - Wine desktop" by
-# Wine 8, "Wine Desktop" by Wine 10).
+# Wine 8, "Wine Desktop" by Wine 10). Another prefix's desktop may be on the display
+# already: this one is the next such window.
+qm_desktop_windows() {
+  xwininfo -root -children 2>/dev/null |
+    grep -cE "\(\"explorer\.exe\" \"explorer\.exe\"\) +$1\+0\+0 "
+}
 qm_start_desktop() {
-  local size="${1:-1280x1024}" i
+  local size="${1:-1280x1024}" i before
+  before="$(qm_desktop_windows "$size")"
   "$QM_WINE" explorer /desktop=Default,"$size" >/dev/null 2>&1 &
   for i in $(seq 300); do
-    xwininfo -root -children 2>/dev/null |
-      grep -qE "\(\"explorer\.exe\" \"explorer\.exe\"\) +$size\+0\+0 " && return 0
+    [ "$(qm_desktop_windows "$size")" -gt "$before" ] && return 0
     sleep 0.1
   done
   echo "Wine's desktop did not appear" >&2
@@ -148,6 +153,39 @@ qm_ensure_prefix() {
     return 1
   fi
   qm_prefix_settings
+}
+
+# qm_use_dpi_prefix <dpi>: Wine runs from now on in a private copy of the prefix whose
+# display has <dpi> pixels per inch (HKCU\Control Panel\Desktop, LogPixels, read when a
+# Wine session starts); the shared prefix keeps its own setting. The copy is made once,
+# again when the prefix is newer, and one user at a time changes and runs it; its own
+# session is ended before its registry is written.
+qm_use_dpi_prefix() {
+  local dpi="$1" copy="$QM_WINEPREFIX-dpi"
+  exec 8>"$copy.lock"
+  flock 8
+  if [ ! -f "$copy/.copied" ] || [ "$QM_WINEPREFIX/.update-timestamp" -nt "$copy/.copied" ]; then
+    rm -rf "$copy"
+    cp -a "$QM_WINEPREFIX" "$copy" && touch "$copy/.copied" || return 1
+  fi
+  export WINEPREFIX="$copy" QM_WINEPREFIX="$copy"
+  "$QM_WINESERVER" -k >/dev/null 2>&1
+  "$QM_WINESERVER" -w >/dev/null 2>&1
+  python3 - "$copy/user.reg" "$dpi" <<'PY'
+import re, sys
+path, dpi = sys.argv[1], int(sys.argv[2])
+text = open(path, encoding="utf-8", newline="").read()
+line = '"LogPixels"=dword:%08x\n' % dpi
+head = re.search(r'^\[Control Panel\\\\Desktop\][^\n]*\n(#[^\n]*\n)*', text, re.M)
+if not head:
+    text += '\n[Control Panel\\\\Desktop] 0\n' + line
+else:
+    end = text.find('\n[', head.end())
+    end = len(text) if end < 0 else end + 1
+    section = re.sub(r'^"LogPixels"=.*\n', '', text[head.end():end], flags=re.M)
+    text = text[:head.end()] + line + section + text[end:]
+open(path, "w", encoding="utf-8", newline="").write(text)
+PY
 }
 
 # Ends every Wine process of the prefix and our Xvfb.

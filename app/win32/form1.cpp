@@ -37,6 +37,7 @@ TForm* TForm1::CreateForm(bool lCreate) {
   oLabel1->SetBounds(8, 92, 230, 14);
   oLabel1->cText("Status.");
   oLabel1->lAutoSize(false);
+  oLabel1->lLiveRegion(true);  // each status is read out while the focus stays on the button
   oLabel1->Create();
   return this;
 }

@@ -1,5 +1,7 @@
 #include "handler/win32/errorform.h"
 
+#include <algorithm>
+
 #include "ground/log_names.h"
 #include "ground/lt.h"
 #include "ground/text_ids.h"
@@ -22,6 +24,12 @@ bool DetailsOpen(const TButton* button) {
   return !button->cText().empty() && button->cText()[0] == '<';
 }
 
+// A caption as it reads, without the access-key mark.
+std::string WithoutAccessKey(std::string caption) {
+  caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+  return caption;
+}
+
 }  // namespace
 
 TErrorForm::TErrorForm() {
@@ -42,6 +50,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
     lMinimizeBox(false);
     lAutoScroll(false);
     oFont(TFont::Create("MS Sans Serif", 8, 0, 400));
+    cDescription(cMessage);  // a screen reader reads the message with the title
     Create();
   }
 
@@ -51,6 +60,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
   oMemo1->lVScroll(false);
   oMemo1->nAnchors(akLeft | akTop | akRight);
   oMemo1->cText(cMessage);
+  oMemo1->cAccessibleName(LT(kTextErrorCaption));
   oMemo1->Create();
 
   for (size_t i = 1; i <= aOptions.size(); ++i) {
@@ -74,6 +84,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
   oMemo2->cText(ReadWholeFile(kErrorLogName));
   oMemo2->oFont(TFont::Create("Courier New"));
   oMemo2->lVisible(false);
+  oMemo2->cAccessibleName(WithoutAccessKey(LT(kTextDetails)));
   oMemo2->Create();
 
   // The quit button, when there is one.

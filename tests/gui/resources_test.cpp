@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,19 @@ TEST_F(ProgramResources, IconGroupHasA256PixelImage) {
   EXPECT_TRUE(found);
 }
 
+// The small and large frame icons at 100, 125, 150 and 200 %, each drawn for its size.
+TEST_F(ProgramResources, IconGroupHasTheFrameSizesOfEveryDisplayScale) {
+  const std::string group = Bytes(MAKEINTRESOURCEA(14), MAKEINTRESOURCEA(1));
+  ASSERT_GE(group.size(), 6u);
+  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+  ASSERT_EQ(group.size(), 6u + 14u * count);
+  std::vector<int> widths;
+  for (unsigned i = 0; i < count; ++i) widths.push_back(static_cast<unsigned char>(group[6 + 14 * i]));
+  for (int width : {16, 20, 24, 32, 40, 48, 64}) {
+    EXPECT_NE(std::find(widths.begin(), widths.end(), width), widths.end()) << width;
+  }
+}
+
 // As the program's windows load it: the large and the small size, each found.
 TEST_F(ProgramResources, TheIconLoadsAtTheSizesOfTheWindowFrame) {
   for (const auto& [cx, cy] : {std::pair{SM_CXICON, SM_CYICON}, std::pair{SM_CXSMICON, SM_CYSMICON}}) {
@@ -120,7 +134,7 @@ TEST_F(ProgramResources, ManifestStatesOsLevelAndDpi) {
            "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // 8.1
            "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // 10, 11
            "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
-           ">false</dpiAware>", ">unaware</dpiAwareness>", ">false</gdiScaling>",
+           ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>",
            "name=\"Quilmoro\" version=\"" QM_VERSION_TEXT "\""}) {
     EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
   }

@@ -1,0 +1,31 @@
+// Display scale. The layer's sizes and positions are design values for 96 pixels
+// per inch; a window places them at its own DPI (that of its monitor on Windows 10
+// and later, the system's before), rounded to the nearest pixel.
+#pragma once
+
+#include <windows.h>
+
+namespace qm {
+
+constexpr int kDesignDpi = 96;
+
+// Sent to a top-level window whose DPI changed (moved to another monitor, or the
+// scale changed): wParam the new DPI (x in the low word, y in the high word),
+// lParam the rectangle the system suggests for it.
+constexpr UINT kWmDpiChanged = 0x02E0;
+
+// A design value in pixels at `dpi`, and back.
+inline int ToPixels(int value, int dpi) { return MulDiv(value, dpi, kDesignDpi); }
+inline int ToDesign(int pixels, int dpi) { return MulDiv(pixels, kDesignDpi, dpi); }
+
+// The DPI the system uses for new windows before they know their monitor.
+int SystemDpi();
+// The DPI of a window.
+int WindowDpi(HWND hwnd);
+// Widens a client rectangle by the frame of a window of this style at `dpi`.
+void FrameForDpi(RECT* rect, DWORD style, DWORD exStyle, int dpi);
+// A system metric (GetSystemMetrics index) at `dpi`; where Windows cannot scale it
+// for one DPI, the system's own value.
+int MetricForDpi(int index, int dpi);
+
+}  // namespace qm

@@ -1,0 +1,22 @@
+// A DLL that not every Windows version loads for us, or that the program should not
+// import: loaded by its full path in the system folder, so that no DLL of the same
+// name left beside the program or in the current folder is ever taken instead.
+#pragma once
+
+#include <windows.h>
+
+namespace qm {
+
+// The DLL `name` (e.g. L"ole32.dll") from the system folder, loaded once and kept for
+// the process's life; nullptr when it is missing there.
+HMODULE SystemLibrary(const wchar_t* name);
+
+// The function `name` of that DLL, or nullptr (an older Windows, or no such DLL).
+template <class F>
+F SystemFunction(const wchar_t* library, const char* name) {
+  const HMODULE module = SystemLibrary(library);
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
+
+}  // namespace qm
