@@ -14,10 +14,11 @@
 
 #include "app/command.h"
 #include "ground/record.h"
+#include "tests/app/command_fixture.h"
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
+#include "tests/support/record_check.h"
 #include "tests/support/temp_dir.h"
-#include "tests/table/table_fixture.h"
 
 namespace qm::test {
 namespace {
@@ -78,7 +79,7 @@ const DiskCase kDiskCases[] = {
     {"disk full after 100 bytes", {"write:ENOSPC:cheques.dbf:100"}, "cheques.dbf", 112},
 };
 
-class FaultyDisk : public DiskTableTest, public ::testing::WithParamInterface<DiskCase> {};
+class FaultyDisk : public CommandFixture, public ::testing::WithParamInterface<DiskCase> {};
 
 TEST_P(FaultyDisk, RefusedTablesAreRaisedAndNotLeftBehind) {
   const std::string why = CannotMount();

@@ -19,7 +19,7 @@
 #include "kit/application.h"
 #include "kit/new.h"
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
 
 namespace qm::gui {
 namespace {

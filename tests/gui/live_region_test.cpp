@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/gui/driver.h"
-#include "tests/gui/handler_support.h"
+#include "tests/gui/program_windows.h"
 
 namespace qm::gui {
 namespace {

@@ -16,6 +16,7 @@
 #include "tests/support/error_script.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/support/payee_structure.h"
+#include "tests/support/record_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace qm::test {

@@ -8,6 +8,7 @@
 #include "ground/launch.h"
 #include "table/table_errors.h"
 #include "tests/support/error_script.h"
+#include "tests/support/record_check.h"
 
 namespace qm::test {
 namespace {
