@@ -64,7 +64,9 @@ TEST_P(FaultyShare, TheRefusedTableIsReportedAndNotLeftBehind) {
   EXPECT_EQ(Captions(error->options), (std::vector<std::string>{"&Quit", "&Retry", "&Ignore"}));
   EXPECT_EQ(Text(error->message), WriteErrorMessage("chequera.dbf", r.osCode));
   EXPECT_EQ(Text(main.label), "Generando archivo de chequeras...");
-  if (r.unconfirmed) EXPECT_FALSE(program.HasFile("chequera.dbf"));
+  if (r.unconfirmed) {
+    EXPECT_FALSE(program.HasFile("chequera.dbf"));
+  }
 
   const auto log = program.ReadFile("Error.log");
   ASSERT_TRUE(log);
