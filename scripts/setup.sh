@@ -28,11 +28,12 @@ dist_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   osslsigncode  # signing, when a certificate is given
+  googletest  # its sources: every tree configures tests/, even for quilmoro.exe alone
 )
 # Wine without its recommendations (sound, video, OpenGL, printing): the X libraries
 # its window driver uses and the fonts the program's windows are drawn with.
 run_packages=(
-  cmake make
+  cmake make googletest
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 fonts-wine fonts-liberation
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3
