@@ -9,9 +9,7 @@ namespace {
 // Windows 10 (1607) and later; found at run time so that the program starts on Vista.
 template <class F>
 F User32Function(const char* name) {
-  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
-                : nullptr;
+  return ModuleFunction<F>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 int ScreenDpi() {

@@ -11,12 +11,17 @@ namespace qm {
 // the process's life; nullptr when it is missing there.
 HMODULE SystemLibrary(const wchar_t* name);
 
+// The function `name` of a loaded module, or nullptr (an older Windows, or no module).
+template <class F>
+F ModuleFunction(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
+
 // The function `name` of that DLL, or nullptr (an older Windows, or no such DLL).
 template <class F>
 F SystemFunction(const wchar_t* library, const char* name) {
-  const HMODULE module = SystemLibrary(library);
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                : nullptr;
+  return ModuleFunction<F>(SystemLibrary(library), name);
 }
 
 }  // namespace qm

@@ -12,6 +12,8 @@
 
 #include "tests/support/failing_new.h"
 #include "tests/kit/kit_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::kittest {
 namespace {
@@ -55,7 +57,7 @@ class KitFatal : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(KitFatal, EndsTheProgramThroughTheFatalPath) {
   const FatalCase& c = GetParam();
-  const std::filesystem::path dir = FatalFolder("kit-fatal");
+  const std::filesystem::path dir = test::DeathTestFolder("kit-fatal");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   TLabel* label = nullptr;
@@ -80,7 +82,7 @@ TEST_P(KitFatal, EndsTheProgramThroughTheFatalPath) {
         Application.ProcessMessages();
       },
       ::testing::ExitedWithCode(1), c.box);
-  EXPECT_EQ(ReadFile(dir / "error.log"), c.log);
+  EXPECT_EQ(test::WholeFile(dir / "error.log").value_or(""), c.log);
   std::filesystem::remove_all(dir);
   form->Close();
 }

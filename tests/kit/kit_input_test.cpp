@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,8 @@
 #include "ground/launch.h"
 #include "tests/support/record_check.h"
 #include "tests/kit/kit_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/whole_file.h"
 
 namespace qm::kittest {
 namespace {
@@ -255,7 +258,7 @@ TEST_F(KitInput, AnExceptionInAHandlerEndsTheProgramThroughTheFatalPath) {
         throw std::runtime_error("from a handler");
       }));
   form_->Show();
-  const std::filesystem::path dir = FatalFolder("kit-input-fatal");
+  const std::filesystem::path dir = test::DeathTestFolder("kit-input-fatal");
   std::filesystem::remove(dir / "error.log");
   EXPECT_EXIT(
       {
@@ -265,7 +268,7 @@ TEST_F(KitInput, AnExceptionInAHandlerEndsTheProgramThroughTheFatalPath) {
       },
       ::testing::ExitedWithCode(1),
       "box <Unrecoverable error 9007: > <Unexpected exception: from a handler>");
-  EXPECT_EQ(ReadFile(dir / "error.log"), "Unexpected exception: from a handler");
+  EXPECT_EQ(test::WholeFile(dir / "error.log").value_or(""), "Unexpected exception: from a handler");
   std::filesystem::remove_all(dir);
   form_->Close();
 }

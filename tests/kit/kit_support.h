@@ -4,13 +4,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "kit/kit.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/whole_file.h"
 
 namespace qm::kittest {
 
@@ -73,12 +70,5 @@ inline VOID CALLBACK ReportAndCloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
   std::fflush(stderr);
   PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
-
-// A folder for a death test whose child may append to "error.log"; the child
-// makes it its current folder.
-inline std::filesystem::path FatalFolder(const std::string& name) { return test::DeathTestFolder(name); }
-
-// A file's bytes, empty when it cannot be read.
-inline std::string ReadFile(const std::filesystem::path& path) { return test::WholeFile(path).value_or(""); }
 
 }  // namespace qm::kittest
