@@ -23,7 +23,13 @@ soak_build() {
   return 1
 }
 
-"$repo/scripts/setup.sh" || exit 1
+# The set-up first; then this script starts anew, because glibc remembers for a process's
+# life that the locale archive was missing, and the locales it uses may have just been made.
+if [ -z "${QM_SET_UP:-}" ]; then
+  "$repo/scripts/setup.sh" || exit 1
+  QM_SET_UP=1 exec bash "$repo/scripts/soak.sh" "$@"
+fi
+unset QM_SET_UP
 soak_build || exit 1
 source "$repo/scripts/wine-env.sh"
 trap qm_wine_cleanup EXIT

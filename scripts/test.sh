@@ -9,7 +9,13 @@ repo="$(pwd)"
 jobs="${QM_JOBS:-2}"
 logs="$repo/build/logs"
 
-"$repo/scripts/setup.sh" || exit 1
+# The set-up first; then this script starts anew, because glibc remembers for a process's
+# life that the locale archive was missing, and the locales it uses may have just been made.
+if [ -z "${QM_SET_UP:-}" ]; then
+  "$repo/scripts/setup.sh" || exit 1
+  QM_SET_UP=1 exec bash "$repo/scripts/test.sh" "$@"
+fi
+unset QM_SET_UP
 mkdir -p "$logs"
 rm -f "$logs"/ctest-*.log
 source "$repo/scripts/wine-env.sh"
