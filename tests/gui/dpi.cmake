@@ -7,7 +7,7 @@ add_dependencies(gui_live_region quilmoro)
 # Each scale in a private copy of the Wine prefix with its own LogPixels
 # (scripts/wine-at-dpi.sh), one at a time: they share that copy.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  add_executable(gui_dpi dpi_test.cpp)
+  add_executable(gui_dpi dpi_test.cpp program_manifest.rc)
   target_link_libraries(gui_dpi PRIVATE qm_app qm_gui_driver qm_test_main GTest::gtest)
   qm_add_texts(gui_dpi)
   target_compile_definitions(gui_dpi PRIVATE QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>")

@@ -1,6 +1,6 @@
 # The error window, shown by a small program and driven from outside
 # (included by tests/gui/CMakeLists.txt, Windows trees only).
-add_executable(showerror_probe WIN32 showerror_probe.cpp showerror_probe.rc)
+add_executable(showerror_probe WIN32 showerror_probe.cpp program_manifest.rc)
 target_link_libraries(showerror_probe PRIVATE qm_handler)
 qm_add_texts(showerror_probe)
 

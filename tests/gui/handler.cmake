@@ -5,7 +5,7 @@ if(NOT TARGET quilmoro)
   return()
 endif()
 
-add_executable(failure_probe WIN32 failure_probe.cpp failure_probe.rc
+add_executable(failure_probe WIN32 failure_probe.cpp program_manifest.rc
                ${CMAKE_SOURCE_DIR}/tests/support/failing_new.cpp)
 target_link_libraries(failure_probe PRIVATE qm_app)
 qm_add_texts(failure_probe)
