@@ -19,12 +19,22 @@ const std::string& ScratchDir();
 
 namespace {
 
+// A run that failed or was skipped: Google Benchmark 1.8 replaced error_occurred by skipped.
+template <typename Run>
+bool Skipped(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return run.skipped != decltype(run.skipped){};
+  } else {
+    return run.error_occurred;
+  }
+}
+
 // Keeps each benchmark's time per iteration (the median when repeated).
 class PairReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (Skipped(run)) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median) {
         if (!times_.count(run.run_name.function_name)) order_.push_back(run.run_name.function_name);
