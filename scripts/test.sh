@@ -138,8 +138,10 @@ rm -f "$logs/prefix.seconds"
 prefix_pid=$!
 
 native_ok=0; win64_ok=0; win32_ok=0
-# The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
-build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=OFF && native_ok=1
+# The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks
+# are built there too, not run (scripts/bench.sh runs them), so that a newer Google Benchmark
+# cannot break them unseen.
+build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=ON && native_ok=1
 build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
 build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
 
