@@ -26,7 +26,7 @@ inline std::vector<Column> ChequeColumns() {
 inline std::vector<Column> WideColumns() {
   std::vector<Column> columns;
   for (int i = 1; i <= 2046; ++i) {
-    char name[8];
+    char name[16];  // room for any int, which the compiler cannot rule out
     std::snprintf(name, sizeof name, "F%04d", i);
     columns.push_back({name, 'C', 10, 0});
   }
