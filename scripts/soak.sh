@@ -23,13 +23,8 @@ soak_build() {
   return 1
 }
 
-# The set-up first; then this script starts anew, because glibc remembers for a process's
-# life that the locale archive was missing, and the locales it uses may have just been made.
-if [ -z "${QM_SET_UP:-}" ]; then
-  "$repo/scripts/setup.sh" || exit 1
-  QM_SET_UP=1 exec bash "$repo/scripts/soak.sh" "$@"
-fi
-unset QM_SET_UP
+source "$repo/scripts/set-up-first.sh"
+qm_set_up_first "$repo/scripts/soak.sh" "$@"
 soak_build || exit 1
 source "$repo/scripts/wine-env.sh"
 trap qm_wine_cleanup EXIT

@@ -9,16 +9,9 @@ repo="$(pwd)"
 jobs="${QM_JOBS:-2}"
 logs="$repo/build/logs"
 
-# The set-up first; then this script starts anew, because glibc remembers for a process's
-# life that the locale archive was missing, and the locales it uses may have just been made.
-# QM_SET_UP carries the set-up's seconds across.
-if [ -z "${QM_SET_UP:-}" ]; then
-  "$repo/scripts/setup.sh" || exit 1
-  QM_SET_UP="$SECONDS" exec bash "$repo/scripts/test.sh" "$@"
-fi
-set_up_seconds="$QM_SET_UP"
-unset QM_SET_UP
-echo "== set-up ($set_up_seconds s)"
+source "$repo/scripts/set-up-first.sh"
+qm_set_up_first "$repo/scripts/test.sh" "$@"
+echo "== set-up ($qm_set_up_seconds s)"
 mkdir -p "$logs"
 rm -f "$logs"/ctest-*.log
 source "$repo/scripts/wine-env.sh"
@@ -164,7 +157,7 @@ fi
 wait "$prefix_pid" 2>/dev/null
 took[prefix]="$(cat "$logs/prefix.seconds" 2>/dev/null)"
 echo "== summary"
-printf '   %-7s %s s\n' "set-up:" "$set_up_seconds"
+printf '   %-7s %s s\n' "set-up:" "$qm_set_up_seconds"
 printf '   %-7s native %s s, win64 %s s, win32 %s s; Wine prefix %s s\n' "build:" \
   "${took[build-native]:-?}" "${took[build-win64]:-?}" "${took[build-win32]:-?}" "${took[prefix]:-?}"
 for t in native win64 win32; do
