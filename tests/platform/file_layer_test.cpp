@@ -87,6 +87,7 @@ TEST_F(FileLayerTest, CreateFailuresAnswerTheWindowsCodeAndLeaveNoFile) {
                  {
                      {Name("missing") + "/t.dbf", 3},
                      {Name("folder.dbf"), 5},
+                     {"", 3},
                  });
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.dbf"));

@@ -76,7 +76,7 @@ bool MemoryFiles::MayOpen(const std::string& name, std::uint32_t& osCode) const 
   const std::string dir = DirOf(name);
   if (HasNul(name)) {
     osCode = kInvalidNameCode;
-  } else if (!dir.empty() && !dirs.count(dir)) {
+  } else if (name.empty() || (!dir.empty() && !dirs.count(dir))) {
     osCode = kPathNotFoundCode;
   } else if (dirs.count(name)) {
     osCode = kAccessDeniedCode;

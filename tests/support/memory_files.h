@@ -1,5 +1,5 @@
 // A file layer kept in memory, with the Windows meanings of the real ones: an
-// open file is held exclusively, a missing directory answers 3, a directory
+// open file is held exclusively, a missing directory or an empty name answers 3, a directory
 // in the way 5, a held file 32, a missing file to read 2, a name with a NUL
 // byte 123.
 #pragma once
