@@ -48,6 +48,7 @@ packages=(
   wine
   googletest libbenchmark-dev libshp-dev shapelib
   locales openssl
+  clang-format  # the layout check (scripts/format.sh)
   clang libclang-rt-dev llvm  # fuzz targets and their coverage
   libfuse3-dev fuse3 pkg-config  # the faulty file system of the tests
 )

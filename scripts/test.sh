@@ -118,6 +118,9 @@ export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 # Quick stage: every include and library link points down the layers.
 echo "== layers"
 if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); fi
+# Quick stage: the sources laid out as .clang-format says (make format lays them out).
+echo "== format"
+if ! "$repo/scripts/format.sh" --check | sed 's/^/   /'; then failed+=("format"); fi
 
 # Never the user's display: a private one, so runs are alike everywhere.
 unset DISPLAY
