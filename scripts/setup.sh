@@ -66,8 +66,9 @@ mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 # The locales the texts are tested in: the first column of tests/languages.txt.
 mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$here/../tests/languages.txt")
 
-# as_root <command...>: as root, or through sudo, which is asked once (sudo -v, on the
-# terminal, password and all); the later commands reuse that within sudo's own time.
+# as_root <command...>: as root, or through sudo, which is asked once up front (sudo -v,
+# on the terminal, password and all); the later commands reuse that within sudo's own
+# time, and past it sudo asks again on the terminal (never on the commands' input).
 sudo_asked=0
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; return; fi
@@ -79,7 +80,7 @@ as_root() {
     sudo -v || { echo "setup: sudo refused; run it as root" >&2; return 1; }
     sudo_asked=1
   fi
-  sudo -n "$@"
+  sudo "$@"
 }
 
 installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)"
