@@ -1,5 +1,5 @@
 # Entry points; the work is done by the scripts in scripts/.
-.PHONY: help run test dist soak fuzz clean
+.PHONY: help run test dist soak fuzz format clean
 
 help:
 	@echo "make run    build quilmoro.exe and start it under Wine in run/ (screenshot without a display)"
@@ -7,6 +7,7 @@ help:
 	@echo "make soak   50 random runs of quilmoro.exe under Wine (scripts/soak.sh SEED replays one)"
 	@echo "make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS (default 600)"
 	@echo "make dist   build dist/quilmoro-<version>-win32.zip and -win64.zip for Windows users, and dist/SHA256SUMS"
+	@echo "make format lay out the C and C++ sources as .clang-format says (make test checks it)"
 	@echo "make clean  remove build/, run/ and dist/"
 
 # Packages and locales first, with LC_ALL out of the way: a shell started with a locale
@@ -28,6 +29,9 @@ soak:
 
 fuzz:
 	@$(SETUP) && scripts/fuzz.sh long
+
+format:
+	@scripts/format.sh
 
 clean:
 	@if [ -d build/wineprefix ]; then WINEPREFIX="$(CURDIR)/build/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; fi

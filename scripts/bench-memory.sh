@@ -15,6 +15,7 @@ source scripts/build-tree.sh
 trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
 
+qm_fresh_tree "$tree"
 if [ ! -f "$tree/CMakeCache.txt" ]; then
   cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" \
     >/dev/null || exit 1

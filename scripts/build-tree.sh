@@ -17,11 +17,14 @@ qm_fresh_tree() {
 
 # qm_build_program <tree folder> <toolchain> <log>: configures the tree like make test and
 # builds quilmoro.exe only; on failure shows the errors (the whole output stays in <log>).
+# A new tree is configured without the tests (BUILD_TESTING=OFF), so that nothing of the
+# test toolchain is needed; a tree make test configured keeps its tests.
 qm_build_program() {
-  local tree="$1" toolchain="$2" log="$3" repo
+  local tree="$1" toolchain="$2" log="$3" repo testing=()
   repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   qm_fresh_tree "$tree"
-  if ! { cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+  [ -f "$tree/CMakeCache.txt" ] || testing=(-DBUILD_TESTING=OFF)
+  if ! { cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release "${testing[@]}" \
            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/$toolchain.cmake" &&
          cmake --build "$tree" -j"${QM_JOBS:-2}" --target quilmoro; } >"$log" 2>&1; then
     "$repo/scripts/show-build-errors.sh" "$log"

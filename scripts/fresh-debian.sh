@@ -9,7 +9,9 @@
 # are kept as tarballs in $QM_FRESH_CACHE (default /var/cache/quilmoro-fresh) for the next
 # runs, which start from the latter (make's own set-up updates apt's lists). The system is
 # removed at the end unless QM_FRESH_KEEP=1, and the checkout's build/logs are copied to
-# build/fresh/<release>-<target>/. Not part of make test.
+# build/fresh/<release>-<target>/. Not part of make test. Needs debootstrap.
+# Packages come from the Debian mirror this machine's apt sources use (QM_FRESH_MIRROR
+# and QM_FRESH_SECURITY_MIRROR name others).
 set -uo pipefail
 
 usage() { echo "usage: $0 bookworm|trixie TARGET [COMMIT]" >&2; exit 2; }
@@ -24,7 +26,40 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo="$(pwd)"
 commit="$(git rev-parse --verify "${3:-HEAD}^{commit}")" || exit 2
 [ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (debootstrap and chroot)" >&2; exit 1; }
-mirror="${QM_FRESH_MIRROR:-http://deb.debian.org/debian}"
+command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
+
+# apt_source_uri main|security: the first URI of this machine's apt sources (one-line
+# and deb822 files) whose suite is a Debian release, or its security updates.
+apt_source_uri() {
+  local want="$1"
+  {
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) while ($i !~ /\]$/) i++; if ($i ~ /\]$/ && $i ~ /^\[|=/) i++; print $i, $(i + 1) }'
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+      awk 'function flush(   n, m, a, b, u, s) {
+             if (deb && on) { n = split(uris, u, " "); m = split(suites, s, " ")
+                              for (a = 1; a <= n; a++) for (b = 1; b <= m; b++) print u[a], s[b] }
+             deb = 0; on = 1; uris = suites = ""
+           }
+           BEGIN { on = 1 }
+           /^[ \t]*$/ { flush(); next }
+           { key = $0; sub(/:.*/, "", key); value = $0; sub(/^[^:]*:[ \t]*/, "", value) }
+           key == "Types" && value ~ /(^| )deb( |$)/ { deb = 1 }
+           key == "Enabled" && value == "no" { on = 0 }
+           key == "URIs" { uris = value }
+           key == "Suites" { suites = value }
+           END { flush() }'
+  } | awk -v want="$want" '
+      { suite = $2; sub(/-(updates|backports|proposed-updates)$/, "", suite) }
+      want == "security" && suite ~ /-security$/ { print $1; exit }
+      want == "main" && suite ~ /^(buster|bullseye|bookworm|trixie|forky|sid|oldstable|stable|testing|unstable)$/ { print $1; exit }'
+}
+mirror="${QM_FRESH_MIRROR:-$(apt_source_uri main)}"
+mirror="${mirror%/}"
+[ -n "$mirror" ] || { echo "$0: no Debian mirror in this machine's apt sources: set QM_FRESH_MIRROR" >&2; exit 1; }
+security="${QM_FRESH_SECURITY_MIRROR:-$(apt_source_uri security)}"
+security="${security%/}"
+[ -n "$security" ] || security="${mirror%/debian}/debian-security"
 cache="${QM_FRESH_CACHE:-/var/cache/quilmoro-fresh}"
 base="$cache/$release-minbase.tar"
 with_git="$cache/$release-minbase-git-make.tar"
@@ -68,7 +103,7 @@ keep() { tar -C "$root" --numeric-owner --one-file-system -cf "$1.part" . && mv 
 # host's name servers, and /proc, /sys and /dev.
 prepare() {
   printf '%s\n' "deb $mirror $release main" "deb $mirror $release-updates main" \
-    "deb ${mirror%/debian}/debian-security $release-security main" >"$root/etc/apt/sources.list"
+    "deb $security $release-security main" >"$root/etc/apt/sources.list"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   mkdir -p "$root/proc" "$root/sys" "$root/dev"
   mount -t proc proc "$root/proc"

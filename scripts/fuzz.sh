@@ -15,11 +15,13 @@ mode="${1:-long}"
 targets=(fuzz_dbcreate fuzz_dbcreate_disk fuzz_texts fuzz_names)
 logs="$repo/build/logs"
 mkdir -p "$logs" "$repo/build/fuzz-findings"
+source "$repo/scripts/build-tree.sh"
 
 # configure_and_build <tree> <cmake args...>
 configure_and_build() {
   local tree="$1"; shift
   local log="$logs/$tree.log"
+  qm_fresh_tree "$repo/build/$tree"
   if CC=clang CXX=clang++ cmake -S "$repo" -B "$repo/build/$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DQM_FUZZ=ON -DQM_BENCH=OFF "$@" >"$log" 2>&1 &&
      cmake --build "$repo/build/$tree" -j"${QM_JOBS:-2}" --target "${targets[@]}" >>"$log" 2>&1; then

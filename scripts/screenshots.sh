@@ -23,8 +23,10 @@ mkdir -p "$repo/build/logs" "$out"
 qm_fresh_tree "$tree"
 log="$repo/build/logs/screenshots-build.log"
 echo "Building quilmoro.exe and qm_shot_driver.exe"
-if ! { { [ -f "$tree/CMakeCache.txt" ] ||
-         cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+# BUILD_TESTING=ON: the driver is built with the tests' window driver, and make run may
+# have made the tree without them.
+if ! { { grep -qx 'BUILD_TESTING:BOOL=ON' "$tree/CMakeCache.txt" 2>/dev/null ||
+         cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
            -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake"; } &&
        cmake --build "$tree" -j"${QM_JOBS:-2}" --target quilmoro qm_shot_driver; } >"$log" 2>&1; then
   "$repo/scripts/show-build-errors.sh" "$log"

@@ -6,7 +6,9 @@
 # scripts/setup.sh run: only what `make run` needs, the x86-64 cross compiler, CMake and
 # 64-bit Wine, and without a display Xvfb and the screenshot tool.
 # scripts/setup.sh dist: only what `make dist` needs, the cross compilers and the packing
-# tools (no Wine, no native or fuzz compilers, no 32-bit emulation, no locales).
+# tools (no Wine, no tests' toolchain, no 32-bit emulation, no locales).
+# Run as root, or as a user who may use sudo: sudo is asked once, before the first command
+# that needs root (it may ask for the password then).
 set -euo pipefail
 
 mode="${1:-all}"
@@ -28,12 +30,11 @@ dist_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   osslsigncode  # signing, when a certificate is given
-  googletest  # its sources: every tree configures tests/, even for quilmoro.exe alone
 )
 # Wine without its recommendations (sound, video, OpenGL, printing): the X libraries
 # its window driver uses and the fonts the program's windows are drawn with.
 run_packages=(
-  cmake make googletest
+  cmake make
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 fonts-wine fonts-liberation
   libxrender1 libxrandr2 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3
@@ -47,6 +48,7 @@ packages=(
   wine
   googletest libbenchmark-dev libshp-dev shapelib
   locales openssl
+  clang-format  # the layout check (scripts/format.sh)
   clang libclang-rt-dev llvm  # fuzz targets and their coverage
   libfuse3-dev fuse3 pkg-config  # the faulty file system of the tests
 )
@@ -64,11 +66,21 @@ mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 # The locales the texts are tested in: the first column of tests/languages.txt.
 mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$here/../tests/languages.txt")
 
+# as_root <command...>: as root, or through sudo, which is asked once up front (sudo -v,
+# on the terminal, password and all); the later commands reuse that within sudo's own
+# time, and past it sudo asks again on the terminal (never on the commands' input).
+sudo_asked=0
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"
-  elif command -v sudo >/dev/null 2>&1; then sudo -n "$@"
-  else echo "setup: needs root to run: $*" >&2; return 1
+  if [ "$(id -u)" -eq 0 ]; then "$@"; return; fi
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup: needs root to run: $* (run it as root, or install sudo)" >&2; return 1
   fi
+  if [ $sudo_asked = 0 ]; then
+    echo "setup: installing needs root: asking sudo once" >&2
+    sudo -v || { echo "setup: sudo refused; run it as root" >&2; return 1; }
+    sudo_asked=1
+  fi
+  sudo "$@"
 }
 
 installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)"
@@ -99,6 +111,7 @@ apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Ti
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]} (a few minutes; output in build/logs/setup.log)"
+  as_root true || exit 1  # sudo asks here, not inside the logged commands
   quietly "apt-get update" apt_get update
   quietly "apt-get install" apt_get install -y -o Dpkg::Use-Pty=0 "${recommends[@]}" "${missing[@]}"
 fi
@@ -135,6 +148,7 @@ setup_i686_run() {
   if [ "$(dpkg-query -W -f='${Status}\n' wine32:i386 "$QM_QEMU_PACKAGE" 2>/dev/null |
          grep -c '^install ok installed$')" != 2 ]; then
     echo "setup: installing wine32:i386 $QM_QEMU_PACKAGE"
+    as_root true || return 1
     logged "apt-get update (i386)" apt_get update || return 1
     logged "apt-get install (i386)" apt_get install -y -o Dpkg::Use-Pty=0 --no-install-recommends \
       wine32:i386 "$QM_QEMU_PACKAGE" || return 1

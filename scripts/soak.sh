@@ -13,7 +13,9 @@ tree="$repo/build/win64"
 soak_build() {
   local log="$repo/build/logs/soak-build.log"
   mkdir -p "$repo/build/logs"
-  if cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release \
+  qm_fresh_tree "$tree"
+  # BUILD_TESTING=ON: make run may have made the tree without the tests.
+  if cmake -S "$repo" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
        -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" >"$log" 2>&1 &&
      cmake --build "$tree" -j"${QM_JOBS:-2}" --target gui_soak >>"$log" 2>&1; then
     return 0
@@ -25,6 +27,7 @@ soak_build() {
 
 source "$repo/scripts/set-up-first.sh"
 qm_set_up_first "$repo/scripts/soak.sh" "$@"
+source "$repo/scripts/build-tree.sh"
 soak_build || exit 1
 source "$repo/scripts/wine-env.sh"
 trap qm_wine_cleanup EXIT

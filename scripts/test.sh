@@ -118,6 +118,9 @@ export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 # Quick stage: every include and library link points down the layers.
 echo "== layers"
 if ! "$repo/scripts/check-layers.sh" | sed 's/^/   /'; then failed+=("layers"); fi
+# Quick stage: the sources laid out as .clang-format says (make format lays them out).
+echo "== format"
+if ! "$repo/scripts/format.sh" --check | sed 's/^/   /'; then failed+=("format"); fi
 
 # Never the user's display: a private one, so runs are alike everywhere.
 unset DISPLAY
@@ -134,9 +137,12 @@ native_ok=0; win64_ok=0; win32_ok=0
 # The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks
 # are built there too, not run (scripts/bench.sh runs them), so that a newer Google Benchmark
 # cannot break them unseen.
-build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=ON && native_ok=1
-build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" && win64_ok=1
-build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" && win32_ok=1
+# BUILD_TESTING=ON: make run and make dist make their trees without the tests.
+build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=ON -DBUILD_TESTING=ON && native_ok=1
+build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" -DBUILD_TESTING=ON &&
+  win64_ok=1
+build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DBUILD_TESTING=ON &&
+  win32_ok=1
 
 [ $win64_ok = 1 ] && check_release win64 x86_64-w64-mingw32-strip
 [ $win32_ok = 1 ] && check_release win32 i686-w64-mingw32-strip

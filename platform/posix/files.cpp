@@ -1,5 +1,6 @@
-// The file layer on POSIX systems, keeping the meaning of the Win32 calls: an
-// exclusive create-or-replace open that nobody else can share.
+// The file layer on POSIX systems, keeping the meaning of the Win32 calls as far as
+// advisory locks can: a create-or-replace open that a program holding a flock or fcntl
+// lock on the file keeps out; one that merely has it open is not kept out.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -76,7 +76,7 @@ int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t, fuse_fil
   DIR* dir = opendir(Real(path).c_str());
   if (!dir) return -errno;
   while (dirent* e = readdir(dir)) {
-    struct stat st{};
+    struct stat st = {};
     st.st_ino = e->d_ino;
     st.st_mode = static_cast<mode_t>(e->d_type) << 12;
     if (filler(buf, e->d_name, &st, 0, static_cast<fuse_fill_dir_flags>(0))) break;

@@ -22,6 +22,8 @@
 
 typedef void (*AnyFunction)(void);
 
+#define QM_EXPORTED __declspec(dllexport)
+
 /* The system's version.dll, by its full path. */
 static AnyFunction Real(const char* name) {
   static HMODULE real;
@@ -43,36 +45,32 @@ typedef DWORD(WINAPI* SizeW)(LPCWSTR, LPDWORD);
 typedef BOOL(WINAPI* QueryA)(LPCVOID, LPCSTR, LPVOID*, PUINT);
 typedef BOOL(WINAPI* QueryW)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
 
-__declspec(dllexport) BOOL WINAPI GetFileVersionInfoA(LPCSTR name, DWORD handle, DWORD size,
-                                                      LPVOID data) {
+QM_EXPORTED BOOL WINAPI GetFileVersionInfoA(LPCSTR name, DWORD handle, DWORD size, LPVOID data) {
   const InfoA real = (InfoA)Real("GetFileVersionInfoA");
   return real ? real(name, handle, size, data) : FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI GetFileVersionInfoW(LPCWSTR name, DWORD handle, DWORD size,
-                                                      LPVOID data) {
+QM_EXPORTED BOOL WINAPI GetFileVersionInfoW(LPCWSTR name, DWORD handle, DWORD size, LPVOID data) {
   const InfoW real = (InfoW)Real("GetFileVersionInfoW");
   return real ? real(name, handle, size, data) : FALSE;
 }
 
-__declspec(dllexport) DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR name, LPDWORD handle) {
+QM_EXPORTED DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR name, LPDWORD handle) {
   const SizeA real = (SizeA)Real("GetFileVersionInfoSizeA");
   return real ? real(name, handle) : 0;
 }
 
-__declspec(dllexport) DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR name, LPDWORD handle) {
+QM_EXPORTED DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR name, LPDWORD handle) {
   const SizeW real = (SizeW)Real("GetFileVersionInfoSizeW");
   return real ? real(name, handle) : 0;
 }
 
-__declspec(dllexport) BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR path, LPVOID* value,
-                                                 PUINT length) {
+QM_EXPORTED BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR path, LPVOID* value, PUINT length) {
   const QueryA real = (QueryA)Real("VerQueryValueA");
   return real ? real(block, path, value, length) : FALSE;
 }
 
-__declspec(dllexport) BOOL WINAPI VerQueryValueW(LPCVOID block, LPCWSTR path, LPVOID* value,
-                                                 PUINT length) {
+QM_EXPORTED BOOL WINAPI VerQueryValueW(LPCVOID block, LPCWSTR path, LPVOID* value, PUINT length) {
   const QueryW real = (QueryW)Real("VerQueryValueW");
   return real ? real(block, path, value, length) : FALSE;
 }

@@ -72,7 +72,10 @@ TEST_F(DiskTest, ARefusedCreateCarriesThePlatformsCodeAndLeavesTheObstacle) {
          ASSERT_TRUE(platform.CreateExclusive("benefis.dbf", holder, os));
          ASSERT_EQ(platform.WriteAt(holder, 0, "keep", 4, os), 4u);
        },
-       [] { EXPECT_EQ(FileBytes("benefis.dbf"), Bytes({'k', 'e', 'e', 'p'})); }},
+       [] {
+         const Bytes kept = {'k', 'e', 'e', 'p'};
+         EXPECT_EQ(FileBytes("benefis.dbf"), kept);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
