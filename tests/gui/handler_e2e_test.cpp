@@ -339,6 +339,25 @@ TEST_P(MemoryShortage, EndsTheProgramThroughTheFatalPath) {
   }
 }
 
+// While the box is up no window of the program takes input: a click on the
+// probe's button, which runs the program's command as "Crear archivos" does,
+// must not run it again inside the box's message loop (memory is short only
+// at the first press, so a second run would write the tables).
+TEST_P(MemoryShortage, ItsBoxStopsEveryWindowOfTheProgram) {
+  Start(GetParam().probeCase);
+  const MessageBoxWindow m = WaitMessageBox(*program_, "Unrecoverable error 9006: ");
+  ASSERT_NE(m.box, nullptr) << "no message box";
+  EXPECT_EQ(GetWindow(m.box, GW_OWNER), nullptr) << "a box without an owner";
+  EXPECT_FALSE(IsEnabled(main_)) << "the main window is disabled while the box is shown";
+  Click(FindChild(main_, "Provoke"));
+  Sleep(Patience(1000));
+  EXPECT_EQ(program_->Files(), GetParam().files) << "the click ran the command again";
+  ASSERT_TRUE(IsWindow(m.box));
+  Click(m.ok);
+  EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(program_->Files(), GetParam().files);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Where, MemoryShortage,
     ::testing::Values(Shortage{"memory-slot", {}},
