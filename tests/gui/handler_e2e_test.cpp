@@ -222,6 +222,29 @@ TEST_F(CreateFailure, ALogHeldByAnotherProcessIsLeftAsItWas) {
   EXPECT_EQ(program_.ReadFile("Error.log"), std::optional<std::string>(older));
 }
 
+// An older log left by an earlier run and held open by a viewer that shares
+// reading only: this error's log cannot replace it, yet the file can be read.
+// The details view shows nothing rather than the older error's log, and puts
+// nothing on the clipboard.
+TEST_F(CreateFailure, AnOlderLogThatOnlyCanBeReadIsNotShownAsThisErrorsLog) {
+  const std::string older = "an older error's log\r\n";
+  ASSERT_TRUE(program_.WriteFile("Error.log", older));
+  HeldFile viewer(Path("Error.log"), OPEN_EXISTING, GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(viewer.Held());
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  ASSERT_TRUE(SetClipboardText("before"));
+  CreateAndFail();
+  Click(error_.details);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(error_.log); }));
+  EXPECT_EQ(Text(error_.log), "");
+  EXPECT_EQ(ClipboardText(), "before");
+
+  Click(error_.options[kQuit]);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  viewer.Release();
+  EXPECT_EQ(program_.ReadFile("Error.log"), std::optional<std::string>(older));
+}
+
 TEST_F(CreateFailure, ALogThatCannotBeCreatedStillSetsTheExitCode) {
   ASSERT_TRUE(program_.MakeFolder("Error.log"));
   ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
