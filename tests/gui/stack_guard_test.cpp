@@ -12,11 +12,14 @@
 namespace qm::gui {
 namespace {
 
+// This tree's probe, or the one QM_CANARY_PROBE names (the i686 build).
+const std::string kProbe = ProgramPath("QM_CANARY_PROBE", QM_CANARY_PROBE);
+
 TEST(StackGuard, DiffersFromStartToStartAndIsNeverZero) {
   std::set<std::string> canaries;
   for (int start = 0; start < 3; ++start) {
-    Program probe(QM_CANARY_PROBE, {{"QM_PROBE_CASE", "show"}});
-    ASSERT_TRUE(probe.Started()) << QM_CANARY_PROBE;
+    Program probe(kProbe, {{"QM_PROBE_CASE", "show"}});
+    ASSERT_TRUE(probe.Started()) << kProbe;
     ASSERT_EQ(probe.WaitExit(), std::optional<DWORD>(0));
     const std::string canary = probe.ReadFile("canary.txt").value_or("");
     ASSERT_FALSE(canary.empty());
@@ -27,8 +30,8 @@ TEST(StackGuard, DiffersFromStartToStartAndIsNeverZero) {
 }
 
 TEST(StackGuard, AnOverrunBufferEndsTheProcess) {
-  Program probe(QM_CANARY_PROBE, {{"QM_PROBE_CASE", "smash"}});
-  ASSERT_TRUE(probe.Started()) << QM_CANARY_PROBE;
+  Program probe(kProbe, {{"QM_PROBE_CASE", "smash"}});
+  ASSERT_TRUE(probe.Started()) << kProbe;
   EXPECT_EQ(probe.WaitExit(), std::optional<DWORD>(0xC0000409u));
 }
 
