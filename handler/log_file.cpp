@@ -2,19 +2,26 @@
 // test can fail any step and the platforms share one way to it.
 #include "handler/errorsys_parts.h"
 #include "ground/file_layer.h"
+#include "ground/log_names.h"
 
 namespace qm {
 
+namespace {
+
+bool logReplaced = true;  // no error logged yet: the window shows what is on disk
+
+}  // namespace
+
 // Replaced, exclusive, on every platform. What was written stays when a later
 // step fails.
-bool WriteNewFile(const std::string& name, const std::string& bytes) {
+Written WriteNewFile(const std::string& name, const std::string& bytes) {
   FileLayer& files = Files();
   FileHandle file = kNoFile;
   std::uint32_t osCode = 0;
-  if (!files.CreateExclusive(name, file, osCode)) return false;
+  if (!files.CreateExclusive(name, file, osCode)) return Written::kNotCreated;
   const bool written = files.WriteAt(file, 0, bytes.data(), bytes.size(), osCode) == bytes.size();
   const bool closed = files.Close(file, osCode);
-  return written && closed;
+  return written && closed ? Written::kWhole : Written::kPartly;
 }
 
 std::string ReadWholeFile(const std::string& name) {
@@ -34,5 +41,9 @@ std::string ReadWholeFile(const std::string& name) {
   files.Close(file, osCode);
   return bytes;
 }
+
+void ErrorLogReplaced(bool replaced) { logReplaced = replaced; }
+
+std::string ThisErrorsLog() { return logReplaced ? ReadWholeFile(kErrorLogName) : std::string(); }
 
 }  // namespace qm

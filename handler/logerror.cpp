@@ -108,7 +108,7 @@ bool LOGERROR(const ErrorPtr& e) {
     // An error raised meanwhile went to the guard, which ends the program: stop here.
     if (Interrupted()) return false;
     QM_LINE();
-    WriteNewFile(kErrorLogName, text);
+    ErrorLogReplaced(WriteNewFile(kErrorLogName, text) != Written::kNotCreated);
   }
   ERRORLEVEL(1);
   return false;

@@ -13,7 +13,9 @@ narrows the DLL search before the C runtime starts.
 No DLL planting: every DLL it imports, directly or delay-loaded, is one of Windows' known
 DLLs, which are loaded from the system folder only, or comctl32.dll, which the manifest
 binds to the side-by-side assembly. Any other DLL would first be looked for beside the
-program.
+program. And no imported function is one that such a DLL forwards to a DLL outside the
+known DLLs (FORWARDED, below): the loader looks for that DLL while it binds the imports,
+before the program's first line runs, beside the program first.
 Prints one line per fault and exits with 1 when there is one.
 """
 import datetime
@@ -29,6 +31,35 @@ ALLOWED_DLLS = {
     "user32.dll", "wldap32.dll", "ws2_32.dll",
     "comctl32.dll",
 }
+
+# Imported functions that a known DLL does not implement itself on some Windows from Vista
+# to 11 but forwards (an export "CRYPTBASE.SystemFunction036") to a DLL that is not a known
+# DLL and not loaded yet when the program's imports are bound. Forwarders to ntdll.dll, to
+# kernelbase.dll and gdi32full.dll (loaded with kernel32 and gdi32), to another known DLL
+# or to an API set (api-ms-win-*, resolved by the loader's own map) are not listed.
+# Each row: DLL, functions, the DLL they are forwarded to, the versions, the source.
+CRYPTBASE_FUNCTIONS = {f"SystemFunction{n:03d}" for n in (1, 2, 3, 4, 5, 28, 29, 34, 36, 40, 41)}
+CRYPTSP_FUNCTIONS = {
+    "CryptAcquireContextA", "CryptAcquireContextW", "CryptContextAddRef", "CryptCreateHash",
+    "CryptDecrypt", "CryptDeriveKey", "CryptDestroyHash", "CryptDestroyKey",
+    "CryptDuplicateHash", "CryptDuplicateKey", "CryptEncrypt", "CryptEnumProviderTypesA",
+    "CryptEnumProviderTypesW", "CryptEnumProvidersA", "CryptEnumProvidersW", "CryptExportKey",
+    "CryptGenKey", "CryptGenRandom", "CryptGetDefaultProviderA", "CryptGetDefaultProviderW",
+    "CryptGetHashParam", "CryptGetKeyParam", "CryptGetProvParam", "CryptGetUserKey",
+    "CryptHashData", "CryptHashSessionKey", "CryptImportKey", "CryptReleaseContext",
+    "CryptSetHashParam", "CryptSetKeyParam", "CryptSetProvParam", "CryptSetProviderA",
+    "CryptSetProviderExA", "CryptSetProviderExW", "CryptSetProviderW", "CryptSignHashA",
+    "CryptSignHashW", "CryptVerifySignatureA", "CryptVerifySignatureW",
+}
+FORWARDED = [
+    ("advapi32.dll", CRYPTBASE_FUNCTIONS, "cryptbase.dll", "Windows 7 to 11",
+     "Microsoft Learn, 'RtlGenRandom function' (SystemFunction036 in advapi32.dll); cryptbase.dll "
+     "(new in Windows 7) exports exactly these eleven, as public proxy DLLs planted in its place "
+     "re-export them; absent from the known DLLs ('Dynamic-link library search order')"),
+    ("advapi32.dll", CRYPTSP_FUNCTIONS, "cryptsp.dll", "Windows 7 to 11",
+     "Microsoft Learn, wincrypt.h pages (CryptoAPI in advapi32.dll); public advapi32 export "
+     "listings that forward these 39 to cryptsp.dll (new in Windows 7); absent from the known DLLs"),
+]
 
 I386, AMD64 = 0x14C, 0x8664
 RELOCS_STRIPPED = 0x0001
@@ -80,22 +111,48 @@ class Pe:
         return self.data[at:self.data.index(b"\0", at)].decode("latin-1")
 
     def imported_dlls(self):
-        return (self.descriptor_names(IMPORT, 20, 12, "")
-                + self.descriptor_names(DELAY_IMPORT, 32, 4, " (delay-loaded)"))
+        return [dll + note for dll, note, _ in self.imports()]
 
-    def descriptor_names(self, index, size, name_at, note):
-        """The DLL names of an import directory's descriptors, up to the empty one."""
-        names = []
+    def imports(self):
+        """(DLL, note, [function names; "#n" for one imported by ordinal]) of every import
+        descriptor, direct ones first, then the delay-loaded ones."""
+        # Descriptor size, where its DLL name is, where its name tables are (delay-loaded:
+        # the form with addresses relative to the image, as linkers have written since 2002).
+        return (self.descriptors(IMPORT, 20, 12, (0, 16), "")
+                + self.descriptors(DELAY_IMPORT, 32, 4, (16,), " (delay-loaded)"))
+
+    def descriptors(self, index, size, name_at, tables_at, note):
+        found = []
         rva, length = self.directory(index)
         if not rva or not length:
-            return names
+            return found
         at = self.offset(rva)
         while True:
             name = struct.unpack_from("<I", self.data, at + name_at)[0]
             if name == 0:
-                return names
-            names.append(self.text_at(name) + note)
+                return found
+            # The lookup table, or the address table when the linker left the former out.
+            table = next((t for t in (struct.unpack_from("<I", self.data, at + off)[0]
+                                      for off in tables_at) if t), 0)
+            found.append((self.text_at(name), note, self.function_names(table)))
             at += size
+
+    def function_names(self, rva):
+        """The names of a lookup table's entries, up to the empty one."""
+        names = []
+        if not rva:
+            return names
+        width, ordinal = (8, 1 << 63) if self.pe32plus else (4, 1 << 31)
+        at = self.offset(rva)
+        while True:
+            entry = struct.unpack_from("<Q" if self.pe32plus else "<I", self.data, at)[0]
+            if entry == 0:
+                return names
+            if entry & ordinal:
+                names.append(f"#{entry & 0xFFFF}")
+            else:
+                names.append(self.text_at((entry & 0x7FFFFFFF) + 2))  # after the hint
+            at += width
 
     def symbols(self):
         """Name to address (RVA) of the defined symbols of the COFF symbol table."""
@@ -189,9 +246,17 @@ def hardening_faults(pe):
 
 
 def import_faults(pe):
-    return [f"imports {name}, which Windows looks for beside the program first (DLL planting)"
-            for name in pe.imported_dlls()
-            if name.split(" ")[0].lower() not in ALLOWED_DLLS]
+    faults = [f"imports {name}, which Windows looks for beside the program first (DLL planting)"
+              for name in pe.imported_dlls()
+              if name.split(" ")[0].lower() not in ALLOWED_DLLS]
+    for dll, note, functions in pe.imports():
+        for function in functions:
+            for source, forwarded, target, versions, _ in FORWARDED:
+                if dll.lower() == source and function in forwarded:
+                    faults.append(f"imports {function} from {dll}{note}, which {versions} forward to "
+                                  f"{target}, not a known DLL: looked for beside the program first, "
+                                  f"before its first line runs (DLL planting)")
+    return faults
 
 
 def date_texts(*days):

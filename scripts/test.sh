@@ -99,7 +99,8 @@ fuzz_briefly() {
 # check_release <tree> <strip>: the release check (scripts/check_exe.py), as built and as
 # stripped for the zips (make dist): no build path and no build time, so the same commit
 # gives the same bytes; ASLR, DEP, stack canaries and the other hardening marks; and
-# imports of Windows' known DLLs only, so that no DLL beside the program is loaded.
+# imports of Windows' known DLLs only, and none of their functions that Windows forwards
+# outside them, so that no DLL beside the program is loaded.
 check_release() {
   local tree="$1" strip="$2" exe="$repo/build/$1/app/quilmoro.exe" copy="$repo/build/$1/quilmoro-stripped.exe"
   echo "== check $tree quilmoro.exe: reproducible, hardened, no DLL planting"

@@ -2,28 +2,68 @@
 
 #include <windows.h>
 
-#include <cstdint>
-
 #if defined(__GNUC__)
-// GCC's canary, which every protected function compares on its way out.
-extern "C" void* __stack_chk_guard;
-#endif
+// The stack protector's symbols, which libssp would otherwise bring along with its
+// constructor. The canary every protected function compares on its way out:
+extern "C" {
+void* __stack_chk_guard = nullptr;
 
-// RtlGenRandom: the system's random bytes without a cryptographic provider.
-extern "C" BOOLEAN WINAPI SystemFunction036(PVOID buffer, ULONG length);
+// A canary found changed, or a checked copy that would overrun its buffer: nothing
+// of this process can be trusted any more, so it ends at once, as a program built
+// with Microsoft's compiler does, with STATUS_STACK_BUFFER_OVERRUN.
+[[noreturn]] void __stack_chk_fail() {
+  TerminateProcess(GetCurrentProcess(), 0xC0000409u);
+  for (;;) {
+  }
+}
+
+[[noreturn]] void __chk_fail() { __stack_chk_fail(); }
+}
+#endif
 
 namespace qm {
 
-// Writes the canary in place: a local whose address is taken would give this function
-// a canary of its own, read before the seeding and checked after it.
+namespace {
+
+// Each bit of the result depends on every bit of `x` (a 64-bit finaliser).
+std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ull;
+  x ^= x >> 33;
+  return x;
+}
+
+std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; }
+
+}  // namespace
+
+// Kept out of SeedStackGuard: its locals whose addresses are taken give it a canary
+// of its own, which is read and checked here while the canary is still unchanged.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+std::uintptr_t FreshCanary() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  std::uint64_t v = Mix(static_cast<std::uint64_t>(counter.QuadPart));
+  v = Mix(v ^ Join(now.dwHighDateTime, now.dwLowDateTime));
+  v = Mix(v ^ GetTickCount64());
+  v = Mix(v ^ Join(GetCurrentProcessId(), GetCurrentThreadId()));
+  v = Mix(v ^ reinterpret_cast<std::uintptr_t>(&FreshCanary));
+  v = Mix(v ^ reinterpret_cast<std::uintptr_t>(&counter));  // where the stack is
+  v = Mix(v ^ reinterpret_cast<std::uintptr_t>(GetProcessHeap()));
+  if constexpr (sizeof(std::uintptr_t) < sizeof v) v ^= v >> 32;
+  const auto canary = static_cast<std::uintptr_t>(v);
+  return canary != 0 ? canary : static_cast<std::uintptr_t>(0x2F8E5C3Bu);
+}
+
 void SeedStackGuard() {
 #if defined(__GNUC__)
-  if (SystemFunction036(&__stack_chk_guard, sizeof __stack_chk_guard) && __stack_chk_guard) return;
-  // No random bytes: what differs from one start to the next, never zero.
-  const std::uintptr_t mixed = static_cast<std::uintptr_t>(GetTickCount64()) ^
-                               (std::uintptr_t(GetCurrentProcessId()) << 16) ^
-                               GetCurrentThreadId();
-  __stack_chk_guard = reinterpret_cast<void*>(mixed | 0x100);
+  __stack_chk_guard = reinterpret_cast<void*>(FreshCanary());
 #endif
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ground/log_names.h"
 #include "ground/lt.h"
 #include "ground/text_ids.h"
 #include "handler/errorsys_parts.h"
@@ -81,7 +80,7 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
   oMemo2 = qm::New<TMemo>(this);
   oMemo2->SetBounds(6, 110, 582, 150);
   oMemo2->lReadOnly(true);
-  oMemo2->cText(ReadWholeFile(kErrorLogName));
+  oMemo2->cText(ThisErrorsLog());
   oMemo2->oFont(TFont::Create("Courier New"));
   oMemo2->lVisible(false);
   oMemo2->cAccessibleName(WithoutAccessKey(LT(kTextDetails)));

@@ -7,7 +7,8 @@
 //   memory-slot, memory-buffer, memory-text
 //             the program's command, with memory running out at the first
 //             table's slot, at the second table's record buffer, or at the
-//             second status text (the fatal path's message box, then the end).
+//             second status text (the fatal path's message box, then the end);
+//             only the first press runs short.
 #include <windows.h>
 
 #include <cstdlib>
@@ -51,7 +52,11 @@ class TProbe : public qm::gui::TProbeForm {
     DefineMethod("Button1Click", [](qm::TObject*) {
       const auto shortage = kShortages.find(scenario);
       if (shortage != kShortages.end()) {
-        qm::test::FailAllocation(shortage->second);
+        // Only the first press runs short: a later one, should it get through,
+        // writes the tables.
+        static bool pressed = false;
+        if (!pressed) qm::test::FailAllocation(shortage->second);
+        pressed = true;
         qm::CreateChequeTables([](const std::string&) {},
                                [] { qm::Application.ProcessMessages(); });
         return;

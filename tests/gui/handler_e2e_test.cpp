@@ -222,6 +222,29 @@ TEST_F(CreateFailure, ALogHeldByAnotherProcessIsLeftAsItWas) {
   EXPECT_EQ(program_.ReadFile("Error.log"), std::optional<std::string>(older));
 }
 
+// An older log left by an earlier run and held open by a viewer that shares
+// reading only: this error's log cannot replace it, yet the file can be read.
+// The details view shows nothing rather than the older error's log, and puts
+// nothing on the clipboard.
+TEST_F(CreateFailure, AnOlderLogThatOnlyCanBeReadIsNotShownAsThisErrorsLog) {
+  const std::string older = "an older error's log\r\n";
+  ASSERT_TRUE(program_.WriteFile("Error.log", older));
+  HeldFile viewer(Path("Error.log"), OPEN_EXISTING, GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(viewer.Held());
+  ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
+  ASSERT_TRUE(SetClipboardText("before"));
+  CreateAndFail();
+  Click(error_.details);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(error_.log); }));
+  EXPECT_EQ(Text(error_.log), "");
+  EXPECT_EQ(ClipboardText(), "before");
+
+  Click(error_.options[kQuit]);
+  EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1));
+  viewer.Release();
+  EXPECT_EQ(program_.ReadFile("Error.log"), std::optional<std::string>(older));
+}
+
 TEST_F(CreateFailure, ALogThatCannotBeCreatedStillSetsTheExitCode) {
   ASSERT_TRUE(program_.MakeFolder("Error.log"));
   ASSERT_TRUE(program_.MakeFolder("chequera.dbf"));
@@ -337,6 +360,25 @@ TEST_P(MemoryShortage, EndsTheProgramThroughTheFatalPath) {
   if (program_->HasFile("chequera.dbf")) {
     EXPECT_EQ(program_->ReadFile("chequera.dbf").value_or("").size(), 195u);
   }
+}
+
+// While the box is up no window of the program takes input: a click on the
+// probe's button, which runs the program's command as "Crear archivos" does,
+// must not run it again inside the box's message loop (memory is short only
+// at the first press, so a second run would write the tables).
+TEST_P(MemoryShortage, ItsBoxStopsEveryWindowOfTheProgram) {
+  Start(GetParam().probeCase);
+  const MessageBoxWindow m = WaitMessageBox(*program_, "Unrecoverable error 9006: ");
+  ASSERT_NE(m.box, nullptr) << "no message box";
+  EXPECT_EQ(GetWindow(m.box, GW_OWNER), nullptr) << "a box without an owner";
+  EXPECT_FALSE(IsEnabled(main_)) << "the main window is disabled while the box is shown";
+  Click(FindChild(main_, "Provoke"));
+  Sleep(Patience(1000));
+  EXPECT_EQ(program_->Files(), GetParam().files) << "the click ran the command again";
+  ASSERT_TRUE(IsWindow(m.box));
+  Click(m.ok);
+  EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(1));
+  EXPECT_EQ(program_->Files(), GetParam().files);
 }
 
 INSTANTIATE_TEST_SUITE_P(

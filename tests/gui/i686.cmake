@@ -34,3 +34,8 @@ foreach(name i686_dll_planting i686_dll_planting_check)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${QM_NATIVE_VERSION_FIRST}"
     "QM_PLANTED_DLL=$<TARGET_FILE:planted_version>" "QM_VERSION_IMPORTER=$<TARGET_FILE:version_importer>")
 endforeach()
+# The i686 program's stack canary (the probe starts as quilmoro.exe does): differs from
+# start to start, never zero; an overrun buffer ends it with STATUS_STACK_BUFFER_OVERRUN.
+qm_drive_i686(i686_stack_guard gui_stack_guard "StackGuard.*" WINDOWLESS)
+set_property(TEST i686_stack_guard APPEND PROPERTY ENVIRONMENT
+  "QM_CANARY_PROBE=$<TARGET_FILE:canary_probe>")

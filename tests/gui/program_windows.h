@@ -73,11 +73,13 @@ inline std::vector<int> Lefts(const std::vector<HWND>& controls) {
   return lefts;
 }
 
-// A file of the program's folder held open by this process, without sharing.
+// A file of the program's folder held open by this process: read and written
+// without sharing, or as `access` and `share` say (a viewer: GENERIC_READ, FILE_SHARE_READ).
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path, DWORD disposition = CREATE_ALWAYS)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+  explicit HeldFile(const std::string& path, DWORD disposition = CREATE_ALWAYS,
+                    DWORD access = GENERIC_READ | GENERIC_WRITE, DWORD share = 0)
+      : handle_(CreateFileA(path.c_str(), access, share, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~HeldFile() { Release(); }
   HeldFile(const HeldFile&) = delete;

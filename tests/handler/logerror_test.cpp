@@ -2,7 +2,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ground/callchain.h"
 #include "handler/errorsys_parts.h"
@@ -147,6 +149,46 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
       }
     }
     EXPECT_EQ(faulty.log.front(), "open Error.log");
+  }
+  SetFiles(nullptr);
+}
+
+// The details view shows this error's log or nothing. A create refused while
+// the read is allowed (an older log held open by a viewer that shares reading)
+// leaves an older error's log on disk: the view shows nothing. A log created
+// but cut short shows what the disk kept of it. The cases run in this order, so
+// a refused create must not make the next error's view empty.
+TEST_F(HandlerTest, TheDetailsViewShowsThisErrorsLogOrNothing) {
+  const std::string full = Fixture("error_log_english.txt");
+  const std::string older = "an older error's log\r\n";
+  struct Case {
+    const char* what;
+    std::optional<test::Fault> fault;
+    std::string shown;   // in the details view
+    std::string onDisk;  // "Error.log" afterwards
+  };
+  const Case cases[] = {
+      {"create refused", test::On(test::Transient(test::Call::Open, 32), "Error.log"), "", older},
+      {"write cut short", test::On(test::Transient(test::Call::Write, 112), "Error.log"),
+       full.substr(0, full.size() / 2), full.substr(0, full.size() / 2)},
+      {"written whole", std::nullopt, full, full},
+  };
+  SelectSlot(1);
+  ui_.choices = {3};
+  std::vector<std::string> shown;  // by the details view, read while the window is open
+  ui_.whileShown = [&] { shown.push_back(ThisErrorsLog()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::MemoryFiles disk;
+    disk.files["Error.log"] = test::Bytes(older.begin(), older.end());
+    test::FaultFiles files(disk);
+    if (c.fault) files.Inject(*c.fault);
+    SetFiles(&files);
+    shown.clear();
+    RaiseFromTableRoad(CreateFailure);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], c.shown);
+    EXPECT_EQ(ReadWholeFile("Error.log"), c.onDisk);
   }
   SetFiles(nullptr);
 }

@@ -1,0 +1,39 @@
+// The stack canary of a program that starts as quilmoro.exe does: set at every
+// start, never zero, never the same twice; and an overrun buffer ends the
+// process as Windows programs end on it, with STATUS_STACK_BUFFER_OVERRUN.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "tests/gui/driver.h"
+
+namespace qm::gui {
+namespace {
+
+// This tree's probe, or the one QM_CANARY_PROBE names (the i686 build).
+const std::string kProbe = ProgramPath("QM_CANARY_PROBE", QM_CANARY_PROBE);
+
+TEST(StackGuard, DiffersFromStartToStartAndIsNeverZero) {
+  std::set<std::string> canaries;
+  for (int start = 0; start < 3; ++start) {
+    Program probe(kProbe, {{"QM_PROBE_CASE", "show"}});
+    ASSERT_TRUE(probe.Started()) << kProbe;
+    ASSERT_EQ(probe.WaitExit(), std::optional<DWORD>(0));
+    const std::string canary = probe.ReadFile("canary.txt").value_or("");
+    ASSERT_FALSE(canary.empty());
+    EXPECT_NE(std::stoull(canary, nullptr, 16), 0u);
+    canaries.insert(canary);
+  }
+  EXPECT_EQ(canaries.size(), 3u) << "a canary came twice";
+}
+
+TEST(StackGuard, AnOverrunBufferEndsTheProcess) {
+  Program probe(kProbe, {{"QM_PROBE_CASE", "smash"}});
+  ASSERT_TRUE(probe.Started()) << kProbe;
+  EXPECT_EQ(probe.WaitExit(), std::optional<DWORD>(0xC0000409u));
+}
+
+}  // namespace
+}  // namespace qm::gui
