@@ -5,8 +5,9 @@
 
 namespace qm {
 
-// Replaced, exclusive, on every platform. What was written stays when a later
-// step fails.
+// Replaced through the file layer's create: no other program can share it on
+// Windows, only programs that lock it are kept out on Linux. What was written
+// stays when a later step fails.
 bool WriteNewFile(const std::string& name, const std::string& bytes) {
   FileLayer& files = Files();
   FileHandle file = kNoFile;

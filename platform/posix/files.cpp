@@ -1,5 +1,6 @@
-// The file layer on POSIX systems, keeping the meaning of the Win32 calls: an
-// exclusive create-or-replace open that nobody else can share.
+// The file layer on POSIX systems, keeping the meaning of the Win32 calls as far
+// as Linux allows: a create-or-replace open under a flock and an open-file-description
+// lock, which keep out programs that lock the file too, not those that merely open it.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
