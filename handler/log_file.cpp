@@ -12,8 +12,9 @@ bool logReplaced = true;  // no error logged yet: the window shows what is on di
 
 }  // namespace
 
-// Replaced, exclusive, on every platform. What was written stays when a later
-// step fails.
+// Replaced through the file layer's create: no other program can share it on
+// Windows, only programs that lock it are kept out on Linux. What was written
+// stays when a later step fails.
 Written WriteNewFile(const std::string& name, const std::string& bytes) {
   FileLayer& files = Files();
   FileHandle file = kNoFile;

@@ -94,6 +94,14 @@ void LiveRegionChanged(HWND hwnd) {
   NotifyWinEvent(kLiveRegionChanged, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
+void AccessibleNameChanged(HWND hwnd) {
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void AccessibleDescriptionChanged(HWND hwnd) {
+  NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void ClearAccessibleProperties(HWND hwnd) {
   // Nothing was annotated where the service was never made.
   if (!hwnd || !made) return;

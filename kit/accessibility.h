@@ -18,6 +18,10 @@ void SetAccessibleDialog(HWND hwnd, const std::string& description);
 // (LiveRegionChanged), politely, without moving the focus.
 void SetLiveRegion(HWND hwnd);
 void LiveRegionChanged(HWND hwnd);
+// A name or description changed while the window is shown: screen readers are
+// told, as they are of any property the window itself would announce.
+void AccessibleNameChanged(HWND hwnd);
+void AccessibleDescriptionChanged(HWND hwnd);
 // Takes the annotations off a window that is going.
 void ClearAccessibleProperties(HWND hwnd);
 

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "kit/accessibility.h"
-#include "kit/dpi.h"
 #include "kit/form.h"
 
 namespace qm {
@@ -51,53 +50,26 @@ void TControl::cAccessibleName(std::string cName) {
   if (!HasWindow() || accessibleName_.empty()) return;
   SetAccessibleName(Handle(), accessibleName_);
   Annotated();
+  if (IsWindowVisible(Handle())) AccessibleNameChanged(Handle());
 }
 
 void TControl::oFont(FontPtr oFont) {
   font_ = std::move(oFont);
-  if (HasWindow()) SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DrawFont()), TRUE);
+  if (HasWindow()) ApplyFont(true);
 }
 
-HFONT TControl::DrawFont() const {
-  const int dpi = oParent_ ? oParent_->nDpi() : SystemDpi();
-  if (font_) return font_->Handle(dpi);
-  if (oParent_ && oParent_->oFont()) return oParent_->oFont()->Handle(dpi);
-  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+void TControl::ApplyFont(bool redraw) {
+  const FontPtr& font = font_ ? font_ : oParent_->oFont();
+  HFONT handle = fontInUse_.Take(font, oParent_->nDpi());
+  if (!handle) handle = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(handle), redraw ? TRUE : FALSE);
 }
 
-bool TControl::HoldsFocus() const {
-  const HWND focus = GetFocus();
-  return focus && (focus == Handle() || IsChild(Handle(), focus));
-}
-
-// A hidden or disabled window drops the keyboard focus and nothing picks it up:
-// the form hands it on, or the keys would go nowhere.
-void TControl::lVisible(bool lVisible) {
-  visible_ = lVisible;
-  if (!HasWindow()) return;
-  const bool handOn = !lVisible && HoldsFocus();
-  ShowWindow(Handle(), lVisible ? SW_SHOW : SW_HIDE);
-  if (handOn) oParent_->FocusAfter(this);
-}
+void TControl::WindowGone() { fontInUse_.Drop(); }
 
 void TControl::Enable() {
   enabled_ = true;
   if (HasWindow()) EnableWindow(Handle(), TRUE);
-}
-
-void TControl::Disable() {
-  enabled_ = false;
-  if (!HasWindow()) return;
-  const bool handOn = HoldsFocus();
-  EnableWindow(Handle(), FALSE);
-  if (handOn) oParent_->FocusAfter(this);
-}
-
-void TControl::SetFocus() {
-  // Through the dialog manager, so the default button follows the focus.
-  if (HasWindow() && oParent_->HasWindow()) {
-    SendMessageA(oParent_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Handle()), TRUE);
-  }
 }
 
 bool TControl::Create() {
@@ -110,7 +82,7 @@ bool TControl::Create() {
                             height_, oParent_->Handle(), id)) {
     return false;
   }
-  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(DrawFont()), FALSE);
+  ApplyFont(false);
   Place();
   KeepGaps();
   if (!accessibleName_.empty()) cAccessibleName(accessibleName_);

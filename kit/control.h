@@ -40,7 +40,8 @@ class TControl : public TWindow {
   const FontPtr& oFont() const { return font_; }
   void oFont(FontPtr oFont);
 
-  // The name a screen reader gives the control; "" leaves the control's own.
+  // The name a screen reader gives the control; "" leaves the control's own. A
+  // change while the form is shown is announced.
   const std::string& cAccessibleName() const { return accessibleName_; }
   void cAccessibleName(std::string cName);
 
@@ -64,6 +65,7 @@ class TControl : public TWindow {
   virtual DWORD WindowExStyle() const { return 0; }
   // The window was made; a control finishes its own settings here.
   virtual void Created() {}
+  void WindowGone() override;
 
  private:
   friend class TForm;
@@ -75,7 +77,9 @@ class TControl : public TWindow {
   void Place();
   // The distances to the right and bottom edges are the ones the control has now.
   void KeepGaps();
-  HFONT DrawFont() const;
+  // Gives the window the font it draws with (its own, else the form's) at the
+  // form's DPI; the one for the DPI before is let go.
+  void ApplyFont(bool redraw);
   // The keyboard focus is on the control's window or inside it.
   bool HoldsFocus() const;
 
@@ -85,6 +89,7 @@ class TControl : public TWindow {
   std::string accessibleName_;
   int anchors_ = akLeft | akTop;
   FontPtr font_;
+  FontUse fontInUse_;
   bool visible_ = true;
   bool enabled_ = true;
   // Distances to the right and bottom edges when the control was placed last.

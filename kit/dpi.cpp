@@ -20,20 +20,24 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : kDesignDpi;
 }
 
-// Windows 8.1: the monitor's DPI through the shell's scaling library.
-int MonitorDpi(HWND hwnd) {
+// Windows 8.1 and later: the monitor's DPI through the shell's scaling library; 0 before.
+int DpiForMonitor(HMONITOR monitor) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto getDpiForMonitor =
       SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
-  if (!getDpiForMonitor) return 0;
+  if (!getDpiForMonitor || !monitor) return 0;
   UINT x = 0, y = 0;
   constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-  const HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
   if (FAILED(getDpiForMonitor(monitor, kEffectiveDpi, &x, &y))) return 0;
   return static_cast<int>(y);
 }
 
 }  // namespace
+
+int MonitorDpi(HMONITOR monitor) {
+  const int dpi = DpiForMonitor(monitor);
+  return dpi > 0 ? dpi : SystemDpi();
+}
 
 int SystemDpi() {
   using GetDpiForSystemFn = UINT(WINAPI*)();
@@ -51,7 +55,7 @@ int WindowDpi(HWND hwnd) {
     if (const UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
   }
   if (hwnd && !getDpiForWindow) {
-    if (const int dpi = MonitorDpi(hwnd)) return dpi;
+    if (const int dpi = DpiForMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST))) return dpi;
   }
   return SystemDpi();
 }

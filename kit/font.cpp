@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "kit/dpi.h"
-
 namespace qm {
 
 std::shared_ptr<TFont> TFont::Create(std::string cName, int nSize, int nStyle, int nWeight) {
@@ -14,14 +12,23 @@ TFont::TFont(std::string cName, int nSize, int nStyle, int nWeight)
     : cName_(std::move(cName)), nSize_(nSize), nStyle_(nStyle), nWeight_(nWeight) {}
 
 TFont::~TFont() {
-  for (const auto& [dpi, handle] : handles_) DeleteObject(handle);
+  // Every use holds the font alive, so none is left here; this only guards.
+  for (const Made& made : made_) DeleteObject(made.handle);
 }
 
-HFONT TFont::Handle() const { return Handle(SystemDpi()); }
-
 HFONT TFont::Handle(int dpi) const {
-  for (const auto& [made, handle] : handles_) {
-    if (made == dpi) return handle;
+  for (const Made& made : made_) {
+    if (made.dpi == dpi) return made.handle;
+  }
+  return nullptr;
+}
+
+HFONT TFont::Acquire(int dpi) const {
+  for (Made& made : made_) {
+    if (made.dpi == dpi) {
+      ++made.users;
+      return made.handle;
+    }
   }
   LOGFONTA lf{};
   // A negative height asks for the character height, which is what points measure.
@@ -33,8 +40,34 @@ HFONT TFont::Handle(int dpi) const {
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynA(lf.lfFaceName, cName_.c_str(), LF_FACESIZE);
   HFONT handle = CreateFontIndirectA(&lf);
-  if (handle) handles_.emplace_back(dpi, handle);
+  if (handle) made_.push_back(Made{dpi, handle, 1});
   return handle;
+}
+
+void TFont::Release(int dpi) const {
+  for (auto it = made_.begin(); it != made_.end(); ++it) {
+    if (it->dpi != dpi) continue;
+    if (--it->users == 0) {
+      DeleteObject(it->handle);
+      made_.erase(it);
+    }
+    return;
+  }
+}
+
+HFONT FontUse::Take(FontPtr font, int dpi) {
+  HFONT handle = font ? font->Acquire(dpi) : nullptr;
+  FontPtr before = std::move(font_);
+  const int beforeDpi = dpi_;
+  font_ = handle ? std::move(font) : nullptr;
+  dpi_ = dpi;
+  if (before) before->Release(beforeDpi);
+  return handle;
+}
+
+void FontUse::Drop() {
+  if (font_) font_->Release(dpi_);
+  font_ = nullptr;
 }
 
 }  // namespace qm

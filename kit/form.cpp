@@ -150,36 +150,24 @@ void TForm::cDescription(std::string cDescription) {
   if (!HasWindow() || borderStyle_ != bsDialog) return;
   SetAccessibleDialog(Handle(), description_);
   Annotated();
+  if (IsWindowVisible(Handle())) AccessibleDescriptionChanged(Handle());
 }
 
 void TForm::oFont(FontPtr oFont) {
   font_ = std::move(oFont);
-  if (!HasWindow() || !font_) return;
-  SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
-  for (TControl* control : controls_) {
-    if (!control->oFont()) {
-      control->SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), TRUE);
-    }
-  }
+  if (HasWindow()) SendFonts();
 }
 
-// Every control gets the font made for the window's DPI.
 void TForm::SendFonts() {
-  if (font_) SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
-  for (TControl* control : controls_) {
-    control->SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(control->DrawFont()), TRUE);
-  }
+  // The form's own font is what the dialog manager measures with; without one
+  // it keeps the system's.
+  if (font_) SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(fontInUse_.Take(font_, dpi_)), FALSE);
+  for (TControl* control : controls_) control->ApplyFont(true);
 }
 
 void TForm::oIcon(int nSystemIcon) {
   icon_ = nSystemIcon;
-  if (!HasWindow()) return;
-  // Set on the window itself, not only its class, so that every part of the
-  // system (title bar, task switcher, other processes) sees it.
-  HICON big = icon_ ? LoadIconA(nullptr, MAKEINTRESOURCEA(icon_)) : ProgramIcon(false, dpi_);
-  HICON small = icon_ ? big : ProgramIcon(true, dpi_);
-  SendMsg(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMsg(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (HasWindow()) icons_.Show(Handle(), icon_, dpi_);
 }
 
 DWORD TForm::WindowStyle() const {
@@ -213,45 +201,61 @@ HWND TForm::OwnerWindow() const {
   return owner && owner->HasWindow() ? owner->Handle() : nullptr;
 }
 
-// The outer size for the window about to be made: the one given, or the one
-// around the client size given.
-int TForm::OuterWidth() const {
-  if (!clientWidth_) return Pixels(width_);
-  RECT frame{0, 0, 0, 0};
-  FrameForDpi(&frame, WindowStyle(), WindowExStyle(), dpi_);
-  return Pixels(*clientWidth_) + frame.right - frame.left;
+namespace {
+
+int FloorHalf(int n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); }
+
+// The corner that centres a window of this size on the monitor's full rectangle.
+POINT CentredCorner(HMONITOR monitor, int width, int height) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfoA(monitor, &info)) return POINT{0, 0};
+  return POINT{FloorHalf(info.rcMonitor.left + info.rcMonitor.right - width),
+               FloorHalf(info.rcMonitor.top + info.rcMonitor.bottom - height)};
 }
 
-int TForm::OuterHeight() const {
-  if (!clientHeight_) return Pixels(height_);
+}  // namespace
+
+HMONITOR TForm::CentreMonitor() const {
+  HWND owner = OwnerWindow();
+  // Without an owner window (the main form) the primary monitor.
+  return owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+               : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
+// The size given, or the one around the client size given.
+SIZE TForm::OuterSizeToCreate() const {
   RECT frame{0, 0, 0, 0};
   FrameForDpi(&frame, WindowStyle(), WindowExStyle(), dpi_);
-  return Pixels(*clientHeight_) + frame.bottom - frame.top;
+  return SIZE{clientWidth_ ? Pixels(*clientWidth_) + frame.right - frame.left : Pixels(width_),
+              clientHeight_ ? Pixels(*clientHeight_) + frame.bottom - frame.top : Pixels(height_)};
 }
 
 bool TForm::Create() {
   if (HasWindow()) return true;
   if (closed_) return false;
-  const DWORD style = WindowStyle();
-  const DWORD ex = WindowExStyle();
-  // Made at the system's DPI; a window that opens on a monitor of another scale
-  // is sized again for its own below.
-  dpi_ = SystemDpi();
-  if (!CreateOwnWindow(ex, FormWindowClass(), text_, style, left_, top_, OuterWidth(),
-                       OuterHeight(), OwnerWindow())) {
+  // Made at once at the DPI of the monitor it opens on (centred there when it
+  // is to be centred), so that it is sized once.
+  POINT corner{left_, top_};
+  const HMONITOR monitor = centered_ ? CentreMonitor() : MonitorFromPoint(corner, MONITOR_DEFAULTTONEAREST);
+  dpi_ = MonitorDpi(monitor);
+  SIZE outer = OuterSizeToCreate();
+  if (centered_) corner = CentredCorner(monitor, outer.cx, outer.cy);
+  if (!CreateOwnWindow(WindowExStyle(), FormWindowClass(), text_, WindowStyle(), corner.x, corner.y,
+                       outer.cx, outer.cy, OwnerWindow())) {
     return false;
   }
-  const int dpi = WindowDpi(Handle());
-  if (dpi != dpi_) {
+  // A system that gave it another DPI after all.
+  if (const int dpi = WindowDpi(Handle()); dpi != dpi_) {
     dpi_ = dpi;
-    SetWindowPos(Handle(), nullptr, 0, 0, OuterWidth(), OuterHeight(),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    outer = OuterSizeToCreate();
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (clientWidth_ || clientHeight_) {
     ApplyClientPixels(clientWidth_ ? std::optional<int>(Pixels(*clientWidth_)) : std::nullopt,
                       clientHeight_ ? std::optional<int>(Pixels(*clientHeight_)) : std::nullopt);
   }
-  if (font_) SendMsg(WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle(dpi_)), FALSE);
+  SendFonts();
   oIcon(icon_);
   if (borderStyle_ == bsDialog) cDescription(description_);
   Application.FormCreated(this);
@@ -259,14 +263,7 @@ bool TForm::Create() {
 }
 
 void TForm::CenterOnOwnerMonitor() {
-  HWND owner = OwnerWindow();
-  // Without an owner window (the main form) the primary monitor.
-  HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
-                           : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  if (!GetMonitorInfoA(monitor, &info)) return;
-  auto floorHalf = [](int n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); };
+  const HMONITOR monitor = CentreMonitor();
   // Moved onto a monitor of another scale, the window takes that monitor's size on
   // the way (WM_DPICHANGED): then it is centred again with the size it has there.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -274,52 +271,9 @@ void TForm::CenterOnOwnerMonitor() {
     GetWindowRect(Handle(), &window);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    const int left = floorHalf(info.rcMonitor.left + info.rcMonitor.right - width);
-    const int top = floorHalf(info.rcMonitor.top + info.rcMonitor.bottom - height);
-    if (window.left == left && window.top == top) return;
-    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-void TForm::DpiChanged(int dpi, const RECT& suggested) {
-  RECT client;
-  GetClientRect(Handle(), &client);
-  const bool normal = !IsZoomed(Handle()) && !IsIconic(Handle());
-  const int width = Design(client.right);
-  const int height = Design(client.bottom);
-  dpi_ = dpi;
-  SendFonts();
-  oIcon(icon_);
-  SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  // The suggestion scales the outer size, frame included; the client area is
-  // the design's at the new scale.
-  if (normal) ApplyClientPixels(Pixels(width), Pixels(height));
-  GetClientRect(Handle(), &client);
-  for (TControl* control : controls_) control->FollowAnchors(client.right, client.bottom);
-}
-
-void TForm::FocusFirstControl() {
-  HWND target = nullptr;
-  if (activeControl_ && activeControl_->HasWindow()) {
-    target = activeControl_->Handle();
-  } else {
-    target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
-  }
-  // The dialog manager moves the focus and makes a focused push button the default one.
-  if (target) SendMsg(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
-}
-
-void TForm::FocusAfter(TControl* control) {
-  if (!HasWindow()) return;
-  // The control is out of the tab order by now, so it is never the answer
-  // unless nothing else is left.
-  HWND next = GetNextDlgTabItem(Handle(), control->Handle(), FALSE);
-  if (next && next != control->Handle()) {
-    SendMsg(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-  } else {
-    // Escape and access keys still reach the form.
-    SetFocus(Handle());
+    const POINT corner = CentredCorner(monitor, width, height);
+    if (window.left == corner.x && window.top == corner.y) return;
+    SetWindowPos(Handle(), nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

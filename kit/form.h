@@ -14,6 +14,7 @@
 #include "kit/control.h"
 #include "kit/font.h"
 #include "kit/window.h"
+#include "kit/window_icons.h"
 
 namespace qm {
 
@@ -73,7 +74,8 @@ class TForm : public TWindow {
   int Design(int pixels) const;
 
   // What a screen reader says after the title of a form with border style
-  // bsDialog, which it announces as a dialog.
+  // bsDialog, which it announces as a dialog; a change while the form is shown
+  // is announced.
   const std::string& cDescription() const { return description_; }
   void cDescription(std::string cDescription);
 
@@ -89,11 +91,9 @@ class TForm : public TWindow {
   void lMaximizeBox(bool lMaximizeBox) { maximizeBox_ = lMaximizeBox; }
   bool lCloseBox() const { return closeBox_; }
   void lCloseBox(bool lCloseBox) { closeBox_ = lCloseBox; }
-  bool lAutoScroll() const { return autoScroll_; }
-  void lAutoScroll(bool lAutoScroll) { autoScroll_ = lAutoScroll; }
 
-  // Window icon: a system icon by resource number (32513 is the error icon);
-  // 0 is the program's own icon.
+  // Window icon: a system icon by resource number (that of IDI_ERROR is the error
+  // icon); 0 is the program's own icon. Loaded at the sizes the window's DPI asks for.
   int oIcon() const { return icon_; }
   void oIcon(int nSystemIcon);
 
@@ -150,17 +150,34 @@ class TForm : public TWindow {
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
   HWND OwnerWindow() const;
-  int OuterWidth() const;
-  int OuterHeight() const;
+  // The monitor a centred form is centred on: its owner's, else the primary one.
+  HMONITOR CentreMonitor() const;
+  // The outer size for the window about to be made, at dpi_.
+  SIZE OuterSizeToCreate() const;
   void CenterOnOwnerMonitor();
+
+  // Focus (kit/focus.cpp).
   void FocusFirstControl();
+  // WM_SETFOCUS and WM_ACTIVATE; nothing for the default handling.
+  std::optional<LRESULT> FocusMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   // Default handling of a message that places the focus, then no hidden or
   // disabled control keeps it.
   LRESULT KeepingFocusUsable(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // Display scale (kit/form_dpi.cpp).
+  // The client area's size in design values: the window's now, or the one it
+  // is restored to when it is maximised or minimised.
+  SIZE DesignClientSize() const;
+  // The outer size around a design client size at `dpi`.
+  SIZE OuterSizeAt(SIZE designClient, int dpi) const;
+  // WM_GETDPISCALEDSIZE: the exact outer size at `dpi`; false leaves the system's.
+  bool AnswerDpiScaledSize(int dpi, SIZE* size) const;
+  // WM_DPICHANGED: lays the window out again at `dpi`, moved to `suggested`.
+  void DpiChanged(int dpi, const RECT& suggested);
+
   // Client size in pixels; an omitted side keeps its size.
   void ApplyClientPixels(std::optional<int> width, std::optional<int> height);
-  // Lays the window out again at `dpi` and moves it to `suggested` (WM_DPICHANGED).
-  void DpiChanged(int dpi, const RECT& suggested);
+  // The one way fonts reach the window and its controls, at dpi_.
   void SendFonts();
 
   TObject* parent_ = nullptr;
@@ -169,13 +186,14 @@ class TForm : public TWindow {
   std::string text_;
   std::string description_;
   FontPtr font_;
+  FontUse fontInUse_;
+  WindowIcons icons_;
   int dpi_ = 96;
   bool centered_ = false;
   int borderStyle_ = bsSizeable;
   bool minimizeBox_ = true;
   bool maximizeBox_ = true;
   bool closeBox_ = true;
-  bool autoScroll_ = true;
   int icon_ = 0;
   TControl* activeControl_ = nullptr;
   std::vector<std::unique_ptr<TControl>> owned_;

@@ -46,7 +46,7 @@ const char* FormWindowClass() {
   wc.hInstance = instance;
   wc.hIcon = ProgramIcon(false, SystemDpi());
   wc.hIconSm = ProgramIcon(true, SystemDpi());
-  wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   wc.lpszClassName = kFormClass;
   registered = RegisterClassExA(&wc) != 0;

@@ -8,10 +8,6 @@
 
 namespace qm {
 
-namespace {
-bool TakesFocus(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
-}  // namespace
-
 void TForm::DefineMethod(const std::string& cName, Method method) {
   methods_[cName] = std::move(method);
 }
@@ -57,16 +53,15 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETFOCUS:
-      // Nothing can take the focus: the form keeps it.
-      if (!TakesFocus(GetNextDlgTabItem(Handle(), nullptr, FALSE))) return 0;
-      return KeepingFocusUsable(msg, wParam, lParam);
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) break;
-      return KeepingFocusUsable(msg, wParam, lParam);
+      if (const auto answer = FocusMessage(msg, wParam, lParam)) return *answer;
+      break;
     case WM_CLOSE:
       // The dialog manager would turn this into IDCANCEL: a form just closes.
       Close();
       return 0;
+    case kWmGetDpiScaledSize:
+      return AnswerDpiScaledSize(static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam)) ? TRUE : FALSE;
     case kWmDpiChanged:
       DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -81,24 +76,11 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefaultProc(msg, wParam, lParam);
 }
 
-LRESULT TForm::KeepingFocusUsable(UINT msg, WPARAM wParam, LPARAM lParam) {
-  // The dialog manager gives the focus back to the control that had it last,
-  // even when that one is hidden or disabled by now.
-  const LRESULT result = DefaultProc(msg, wParam, lParam);
-  const HWND focus = GetFocus();
-  if (focus != Handle() && IsChild(Handle(), focus) && !TakesFocus(focus)) {
-    const HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
-    if (TakesFocus(first)) {
-      SendMsg(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
-    } else {
-      SetFocus(Handle());
-    }
-  }
-  return result;
-}
-
 void TForm::WindowGone() {
   closed_ = true;
+  // What the window alone used goes with it.
+  fontInUse_.Drop();
+  icons_.Drop();
   Application.FormDestroyed(this);
 }
 

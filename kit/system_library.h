@@ -7,8 +7,8 @@
 
 namespace qm {
 
-// The DLL `name` (e.g. L"ole32.dll") from the system folder, loaded once and kept for
-// the process's life; nullptr when it is missing there.
+// The DLL `name` (e.g. L"ole32.dll") from the system folder, loaded on the first call
+// for that name and kept for the process's life; nullptr when it is missing there.
 HMODULE SystemLibrary(const wchar_t* name);
 
 // The function `name` of a loaded module, or nullptr (an older Windows, or no module).

@@ -20,8 +20,6 @@ TForm* TForm1::CreateForm(bool lCreate) {
     lCentered(true);
     Create();
   }
-  TForm::CreateForm(false);
-
   oButton1 = qm::New<TButton>(this);
   oButton1->SetBounds(40, 16, 158, 25);
   oButton1->cText("Crear archivos");

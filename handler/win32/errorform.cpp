@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kClosedHeight = 107;
 constexpr int kOpenHeight = 265;
-constexpr int kErrorIcon = 32513;
-constexpr int kHitCaption = 2;
-constexpr unsigned kCopy = 0x0301;  // WM_COPY
 
 bool DetailsOpen(const TButton* button) {
   return !button->cText().empty() && button->cText()[0] == '<';
@@ -44,10 +41,9 @@ TForm* TErrorForm::CreateForm(bool lCreate) {
     nHeight(140);
     nClientHeight(kClosedHeight);
     cText(LT(kTextErrorCaption));
-    oIcon(kErrorIcon);
+    oIcon(LOWORD(reinterpret_cast<std::uintptr_t>(IDI_ERROR)));
     nBorderStyle(bsDialog);
     lMinimizeBox(false);
-    lAutoScroll(false);
     oFont(TFont::Create("MS Sans Serif", 8, 0, 400));
     cDescription(cMessage);  // a screen reader reads the message with the title
     Create();
@@ -105,13 +101,13 @@ void TErrorForm::Details(TObject* /*oSender*/) {
   oDetails->cText("<<< " + LT(kTextDetails));
   nClientHeight(kOpenHeight);
   oMemo2->SelectAll();
-  oMemo2->SendMsg(kCopy);
+  oMemo2->SendMsg(WM_COPY);
   oMemo2->SelectNone();
   oMemo2->Show();
 }
 
 std::optional<std::intptr_t> TErrorForm::WMNCLButtonDblClk(int nHitTest) {
-  if (nHitTest != kHitCaption) return std::nullopt;
+  if (nHitTest != HTCAPTION) return std::nullopt;
   if (lMaximized()) {
     Restore();
     oDetails->Enable();
@@ -122,6 +118,8 @@ std::optional<std::intptr_t> TErrorForm::WMNCLButtonDblClk(int nHitTest) {
   }
   oMemo2->SetBounds(std::nullopt, std::nullopt, nClientWidth() - 13,
                     nClientHeight() - oMemo2->nTop() - 6);
+  // Maximised, the view keeps to the window's edges, also when the scale changes.
+  oMemo2->nAnchors(lMaximized() ? akLeft | akTop | akRight | akBottom : akLeft | akTop);
   return 0;
 }
 

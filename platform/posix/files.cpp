@@ -1,6 +1,6 @@
-// The file layer on POSIX systems, keeping the meaning of the Win32 calls as far as
-// advisory locks can: a create-or-replace open that a program holding a flock or fcntl
-// lock on the file keeps out; one that merely has it open is not kept out.
+// The file layer on POSIX systems, keeping the meaning of the Win32 calls as far
+// as Linux allows: a create-or-replace open under a flock and an open-file-description
+// lock, which keep out programs that lock the file too, not those that merely open it.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -17,6 +17,7 @@
 #include "ground/text_ids.h"
 #include "handler/win32/errorform.h"
 #include "kit/application.h"
+#include "kit/dpi.h"
 #include "kit/new.h"
 #include "tests/gui/driver.h"
 #include "tests/gui/program_windows.h"
@@ -261,6 +262,55 @@ void CALLBACK LookAtTheErrorWindow(HWND, UINT, UINT_PTR timer, DWORD) {
 
 TEST_F(AtScale, EveryTextOfTheErrorWindowFitsInItsControlsFont) {
   ASSERT_NE(SetTimer(nullptr, 0, 50, LookAtTheErrorWindow), 0u);
+  EXPECT_EQ(SHOWERROR(kMessage, {LT(kTextQuit), LT(kTextRetry), LT(kTextIgnore)}), 0);
+}
+
+// The error window maximised with its details open while its monitor changes
+// scale (WM_DPICHANGED, as Windows sends it; Wine never does): the log view keeps
+// filling the window at each scale, and the window comes back at the design size.
+int PxAt(int value, int dpi) { return MulDiv(value, dpi, 96); }
+
+void SendDpiChanged(HWND hwnd, int dpi) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);  // maximised: the monitor's rectangle again
+  SendMessageA(hwnd, kWmDpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+}
+
+void CALLBACK ChangeTheScaleMaximised(HWND, UINT, UINT_PTR timer, DWORD) {
+  TErrorForm* form = nullptr;
+  for (TForm* f : Application.aForms()) {
+    if (auto* e = dynamic_cast<TErrorForm*>(f)) form = e;
+  }
+  if (!form || !IsWindowVisible(form->Handle())) return;
+  KillTimer(nullptr, timer);
+  const HWND hwnd = form->Handle();
+  SendMessageA(hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  const int start = form->nDpi();
+  for (int dpi : {120, 144, 192, 96, start}) {
+    SCOPED_TRACE(dpi);
+    SendDpiChanged(hwnd, dpi);
+    const Rect client = ClientRect(hwnd);
+    const Rect log = ChildRect(form->oMemo2->Handle());
+    std::printf("maximised at %d DPI: client %dx%d, log view %d,%d-%d,%d\n", dpi, client.Width(),
+                client.Height(), log.left, log.top, log.right, log.bottom);
+    EXPECT_NEAR(log.left, PxAt(6, dpi), 1);
+    EXPECT_NEAR(log.top, PxAt(110, dpi), 1);
+    EXPECT_NEAR(log.right, client.Width() - PxAt(7, dpi), 1) << "the log view fills the window";
+    EXPECT_NEAR(log.bottom, client.Height() - PxAt(6, dpi), 1);
+  }
+  SendMessageA(hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_FALSE(IsZoomed(hwnd));
+  EXPECT_EQ(ClientRect(hwnd).Height(), Px(265)) << "restored at the design size, details open";
+  const Rect restored = ClientRect(hwnd);
+  const Rect log = ChildRect(form->oMemo2->Handle());
+  EXPECT_NEAR(log.right, restored.Width() - Px(7), 1) << "log view, restored";
+  EXPECT_NEAR(log.bottom, restored.Height() - Px(6), 1);
+  PostMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+TEST_F(AtScale, TheMaximisedErrorWindowsLogViewFollowsAChangeOfScale) {
+  ASSERT_NE(SetTimer(nullptr, 0, 50, ChangeTheScaleMaximised), 0u);
   EXPECT_EQ(SHOWERROR(kMessage, {LT(kTextQuit), LT(kTextRetry), LT(kTextIgnore)}), 0);
 }
 

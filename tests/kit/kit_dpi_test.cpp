@@ -78,6 +78,9 @@ TEST(KitDpi, TheMainWindowsLayoutAndFontFollowTheScaleThereAndBack) {
   GetWindowRect(form->Handle(), &before);
   SendDpiChanged(form, 96, 144);
   ExpectLaidOutAt(form, client, controls, 144);
+  const auto fontAt144 = SendMessageA(button->Handle(), WM_GETFONT, 0, 0);
+  EXPECT_EQ(SendMessageA(label->Handle(), WM_GETFONT, 0, 0), fontAt144) << "one font per DPI";
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(fontAt96)), 0u) << "no window uses 96 DPI any more";
   RECT at144{};
   GetWindowRect(form->Handle(), &at144);
   EXPECT_EQ(at144.left, before.left) << "the suggested rectangle's corner";
@@ -91,7 +94,9 @@ TEST(KitDpi, TheMainWindowsLayoutAndFontFollowTheScaleThereAndBack) {
   GetWindowRect(form->Handle(), &after);
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "back to the size it had";
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-  EXPECT_EQ(SendMessageA(button->Handle(), WM_GETFONT, 0, 0), fontAt96) << "one font per DPI";
+  EXPECT_EQ(SendMessageA(label->Handle(), WM_GETFONT, 0, 0), SendMessageA(button->Handle(), WM_GETFONT, 0, 0))
+      << "one font per DPI";
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(fontAt144)), 0u) << "no window uses 144 DPI any more";
   form->Close();
 }
 

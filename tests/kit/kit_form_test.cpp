@@ -252,8 +252,15 @@ TEST(KitFont, PointsStyleBitsAndWhoDrawsWithIt) {
   EXPECT_EQ(font->nWeight(), 400);
 
   const auto styled = TFont::Create("MS Sans Serif", 12, fsItalic | fsStrikeOut, 700);
+  TLabel* styledLabel = nullptr;
+  MakeForm([&](TTestForm& f) {
+    f.Create();
+    styledLabel = qm::New<TLabel>(&f);
+    styledLabel->oFont(styled);
+    styledLabel->Create();
+  });
   LOGFONTA lf{};
-  ASSERT_NE(GetObjectA(styled->Handle(), sizeof(lf), &lf), 0);
+  ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(styledLabel->SendMsg(WM_GETFONT)), sizeof(lf), &lf), 0);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(lf.lfHeight, -MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72));
   ReleaseDC(nullptr, screen);
@@ -266,7 +273,7 @@ TEST(KitFont, PointsStyleBitsAndWhoDrawsWithIt) {
   const auto formFont = TFont::Create("MS Sans Serif", 8, 0, 400);
   TButton* button = nullptr;
   TMemo* memo = nullptr;
-  MakeForm([&](TTestForm& f) {
+  auto* form = MakeForm([&](TTestForm& f) {
     f.SetClientSize(300, 300);
     f.oFont(formFont);
     f.Create();
@@ -276,8 +283,9 @@ TEST(KitFont, PointsStyleBitsAndWhoDrawsWithIt) {
     memo->oFont(font);
     memo->Create();
   });
-  EXPECT_EQ(reinterpret_cast<HFONT>(button->SendMsg(WM_GETFONT)), formFont->Handle());
-  EXPECT_EQ(reinterpret_cast<HFONT>(memo->SendMsg(WM_GETFONT)), font->Handle());
+  EXPECT_EQ(reinterpret_cast<HFONT>(button->SendMsg(WM_GETFONT)), formFont->Handle(form->nDpi()));
+  EXPECT_EQ(reinterpret_cast<HFONT>(memo->SendMsg(WM_GETFONT)), font->Handle(form->nDpi()));
+  EXPECT_NE(font->Handle(form->nDpi()), nullptr);
 }
 
 TEST(KitForm, BorderStylesAndBoxes) {

@@ -1,0 +1,71 @@
+// What a screen reader is told when a control's name or a dialog's description
+// changes after the window is shown: one WinEvent each, heard through a hook as a
+// reader hears it. A change before the window shows is no news.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/kit/kit_support.h"
+
+namespace qm::kittest {
+namespace {
+
+struct Heard {
+  DWORD event;
+  HWND hwnd;
+  LONG object;
+  LONG child;
+};
+std::vector<Heard> heard;
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+  heard.push_back({event, hwnd, object, child});
+}
+
+// The events heard for one window.
+std::vector<DWORD> EventsOf(HWND hwnd) {
+  Application.ProcessMessages();  // out-of-context events come through the queue
+  std::vector<DWORD> events;
+  for (const Heard& h : heard) {
+    if (h.hwnd != hwnd) continue;
+    EXPECT_EQ(h.object, OBJID_CLIENT);
+    EXPECT_EQ(h.child, CHILDID_SELF);
+    events.push_back(h.event);
+  }
+  return events;
+}
+
+TEST(KitAccessibility, ANameOrDescriptionChangedOnceShownIsAnnounced) {
+  TMemo* memo = nullptr;
+  auto* form = New<TTestForm>(&Application, [&](TTestForm& f) {
+    f.SetBounds(20, 20, 400, 150);
+    f.nBorderStyle(bsDialog);
+    f.cDescription("first message");
+    f.Create();
+    memo = qm::New<TMemo>(&f);
+    memo->SetBounds(6, 8, 300, 60);
+    memo->cAccessibleName("Error");
+    memo->Create();
+  });
+  heard.clear();
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr, OnEvent,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+
+  memo->cAccessibleName("Error, hidden");
+  form->cDescription("second message, hidden");
+  EXPECT_TRUE(EventsOf(memo->Handle()).empty()) << "not shown yet";
+  EXPECT_TRUE(EventsOf(form->Handle()).empty());
+
+  form->Show();
+  heard.clear();
+  memo->cAccessibleName("Error, shown");
+  EXPECT_EQ(EventsOf(memo->Handle()), std::vector<DWORD>{EVENT_OBJECT_NAMECHANGE});
+  form->cDescription("third message, shown");
+  EXPECT_EQ(EventsOf(form->Handle()), std::vector<DWORD>{EVENT_OBJECT_DESCRIPTIONCHANGE});
+  UnhookWinEvent(hook);
+  form->Close();
+}
+
+}  // namespace
+}  // namespace qm::kittest
