@@ -49,6 +49,7 @@ packages=(
   locales openssl
   clang libclang-rt-dev llvm  # fuzz targets and their coverage
   libfuse3-dev fuse3 pkg-config  # the faulty file system of the tests
+  ccache  # the test trees built anew compile only what changed (CMakeLists.txt)
 )
 recommends=()
 case "$mode" in
