@@ -16,8 +16,13 @@ add_executable(unit_tests)
 target_link_libraries(unit_tests PRIVATE ${QM_RUN32_TOGETHER})
 qm_add_texts(unit_tests)
 add_dependencies(run32 unit_tests)
-add_test(NAME unit_tests COMMAND unit_tests --gtest_brief=1)
-get_property(environment GLOBAL PROPERTY QM_UNIT_TESTS_ENVIRONMENT)
+# The cases run in another language are left to their own run (QM_UNIT_TESTS_APART,
+# unit_tests_texts in tests/ground/texts); the rest in the language of the run.
+get_property(apart GLOBAL PROPERTY QM_UNIT_TESTS_APART)
+set(filter "")
+if(apart)
+  set(filter --gtest_filter=-${apart})
+endif()
+add_test(NAME unit_tests COMMAND unit_tests --gtest_brief=1 ${filter})
 # COST: started first, beside the programs with windows, which take turns.
-set_tests_properties(unit_tests PROPERTIES TIMEOUT 900 LABELS run32 COST 200
-                     ENVIRONMENT "${environment}")
+set_tests_properties(unit_tests PROPERTIES TIMEOUT 900 LABELS run32 COST 200)
