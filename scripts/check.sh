@@ -38,13 +38,14 @@ tests = json.load(sys.stdin)["tests"]
 words = {t["name"]: set(t.get("command", [])) |
          {v for p in t.get("properties", []) if p["name"] == "ENVIRONMENT" for e in p["value"]
           for v in e.split("=", 1)[1:]} for t in tests}
-run = set().union(*words.values())
-# A program no test runs itself is one the tests start: all of them.
-every = any(c not in run for c in changed)
+# The test programs (tests/): a changed program that is none of them, such as quilmoro.exe
+# or a probe, is one the tests start or read: all of them run.
+own = {w for used in words.values() for w in used if w.startswith(sys.argv[2] + "/tests/")}
+every = any(c not in own for c in changed)
 for name, used in words.items():
     if every or used & changed:
         print(name)
-' "$changed"
+' "$changed" "$win64"
 }
 
 if build win64 all; then
