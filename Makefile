@@ -1,9 +1,10 @@
 # Entry points; the work is done by the scripts in scripts/.
-.PHONY: help run test dist soak fuzz format clean
+.PHONY: help run test check dist soak fuzz format clean
 
 help:
 	@echo "make run    build quilmoro.exe and start it under Wine in run/ (screenshot without a display)"
 	@echo "make test   install what is missing, build native, win64 and win32, run native and Windows tests"
+	@echo "make check  the quick loop: build native and win64 where they stand, run the native tests and the win64 tests of what changed"
 	@echo "make soak   50 random runs of quilmoro.exe under Wine (scripts/soak.sh SEED replays one)"
 	@echo "make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS (default 600)"
 	@echo "make dist   build dist/quilmoro-<version>-win32.zip and -win64.zip for Windows users, and dist/SHA256SUMS"
@@ -20,6 +21,9 @@ run:
 
 test:
 	@env -u LC_ALL scripts/test.sh
+
+check:
+	@env -u LC_ALL scripts/check.sh
 
 dist:
 	@env -u LC_ALL scripts/dist.sh

@@ -51,6 +51,7 @@ packages=(
   clang-format  # the layout check (scripts/format.sh)
   clang libclang-rt-dev llvm  # fuzz targets and their coverage
   libfuse3-dev fuse3 pkg-config  # the faulty file system of the tests
+  ccache  # the test trees built anew compile only what changed (CMakeLists.txt)
 )
 recommends=()
 case "$mode" in

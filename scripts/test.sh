@@ -16,65 +16,9 @@ mkdir -p "$logs"
 rm -f "$logs"/ctest-*.log
 source "$repo/scripts/wine-env.sh"
 source "$repo/scripts/build-tree.sh"
+source "$repo/scripts/test-stages.sh"
 trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
-
-failed=()
-declare -A took=()  # seconds per stage
-
-# show_warnings <log>: each warning once, with the project line it comes from when it is
-# reported in a system header (the last "In function", "inlined from" or "required from"
-# line naming a file of the checkout before it).
-show_warnings() {
-  awk -v repo="$repo/" '
-    function here(s,   m) {
-      if (match(s, repo "[^: ]+:[0-9]+")) return substr(s, RSTART + length(repo), RLENGTH - length(repo))
-      return ""
-    }
-    /warning:/ {
-      w = $0
-      sub(repo, "", w)
-      if (index($0, repo) != 1 && from != "") w = w "\n      from " from
-      if (!(w in seen)) { seen[w] = 1; print "   " w }
-      from = ""; next
-    }
-    /^\[ *[0-9]+%\]/ { from = ""; next }
-    { if ((h = here($0)) != "") from = h }
-  ' "$1" | head -60
-}
-
-# build <tree> <cmake args...>: configure and build quietly; the log is shown on failure.
-build() {
-  local tree="$1"; shift
-  local log="$logs/$tree.log" start=$SECONDS
-  echo "== build $tree"
-  qm_fresh_tree "$repo/build/$tree"
-  if cmake -S "$repo" -B "$repo/build/$tree" "$@" >"$log" 2>&1 &&
-     cmake --build "$repo/build/$tree" -j"$jobs" >>"$log" 2>&1; then
-    if grep -q 'warning:' "$log"; then
-      echo "   warnings:"; show_warnings "$log"
-    fi
-    took[build-$tree]=$((SECONDS - start))
-    echo "   ok (${took[build-$tree]} s)"
-    return 0
-  fi
-  # Show from the first error on; the whole log stays in build/logs.
-  "$repo/scripts/show-build-errors.sh" "$log"
-  echo "   FAILED: build $tree (full log: $log)"
-  failed+=("build $tree")
-  return 1
-}
-
-# run_tests <tree> [ctest args...]: ctest, with the counts it prints; the time is kept.
-run_tests() {
-  local tree="$1" start=$SECONDS status=0; shift
-  echo "== test $tree"
-  ctest --test-dir "$repo/build/$tree" --output-on-failure "$@" 2>&1 | tee "$logs/ctest-$tree.log" ||
-    status=1
-  took[$tree]=$((SECONDS - start))
-  [ $status = 0 ] || failed+=("tests $tree")
-  return $status
-}
 
 # The 32-bit stage: a chosen set of the i686 tree (label run32, see tests/CMakeLists.txt),
 # one emulated process per executable, two at a time. It fails, saying why, where 32-bit
@@ -135,15 +79,11 @@ rm -f "$logs/prefix.seconds"
 prefix_pid=$!
 
 native_ok=0; win64_ok=0; win32_ok=0
-# The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks
-# are built there too, not run (scripts/bench.sh runs them), so that a newer Google Benchmark
-# cannot break them unseen.
-# BUILD_TESTING=ON: make run and make dist make their trees without the tests.
-build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=ON -DBUILD_TESTING=ON && native_ok=1
-build win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" -DBUILD_TESTING=ON &&
-  win64_ok=1
-build win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DBUILD_TESTING=ON &&
-  win32_ok=1
+# The trees' arguments: tree_args in scripts/test-stages.sh.
+build native all && native_ok=1
+build win64 all && win64_ok=1
+# Of the i686 tree, the program and what the 32-bit stage runs (target run32).
+build win32 "quilmoro run32" && win32_ok=1
 
 [ $win64_ok = 1 ] && check_release win64 x86_64-w64-mingw32-strip
 [ $win32_ok = 1 ] && check_release win32 i686-w64-mingw32-strip

@@ -11,7 +11,7 @@ target_link_libraries(failure_probe PRIVATE qm_app)
 qm_add_texts(failure_probe)
 
 add_executable(gui_handler handler_e2e_test.cpp handler_log_test.cpp)
-target_link_libraries(gui_handler PRIVATE qm_gui_driver GTest::gtest_main)
+target_link_libraries(gui_handler PRIVATE qm_gui_driver qm_test_main)
 target_compile_definitions(gui_handler PRIVATE
   QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>"
   QM_FAILURE_PROBE="$<TARGET_FILE:failure_probe>"

@@ -15,13 +15,13 @@ bool EndsWith(const std::string& text, const std::string& end) {
 TEST(HostFacts, PlatformFactsDescribeThisProcess) {
   const HostFacts h = PlatformHostFacts();
 #ifdef _WIN32
-  EXPECT_TRUE(EndsWith(h.exePath, "\\platform_test.exe")) << h.exePath;
+  EXPECT_TRUE(EndsWith(h.exePath, "\\" QM_TEST_PROGRAM ".exe")) << h.exePath;
   EXPECT_EQ(h.osVersion.rfind("Windows ", 0), 0u) << h.osVersion;
 #else
-  EXPECT_TRUE(EndsWith(h.exePath, "/platform_test")) << h.exePath;
+  EXPECT_TRUE(EndsWith(h.exePath, "/" QM_TEST_PROGRAM)) << h.exePath;
   EXPECT_FALSE(h.osVersion.empty());
 #endif
-  EXPECT_EQ(h.fileVersion, "");  // the test program carries no version information
+  EXPECT_EQ(h.fileVersion, QM_TEST_PROGRAM_VERSION);
   EXPECT_FALSE(h.userName.empty());
   EXPECT_FALSE(h.computerName.empty());
   EXPECT_GE(h.year, 2024);
