@@ -1,13 +1,14 @@
 // Starts as quilmoro.exe does, through its entry point, which sets the stack
 // canary; then, chosen by QM_PROBE_CASE: "show" writes the canary in hexadecimal
 // to canary.txt and ends with 0; "smash" overruns a buffer on the stack, which
-// the canary check must stop before the function returns.
+// the canary check must stop before the function returns; "show-smash" does both,
+// so that one start shows both (each start under emulation costs a minute).
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 extern "C" void* __stack_chk_guard;
 
@@ -21,17 +22,23 @@ void Overrun() {
   for (std::size_t i = 0; i < overrun; ++i) at[i] = 'x';
 }
 
+bool WriteCanary() {
+  FILE* out = std::fopen("canary.txt", "wb");
+  if (!out) return false;
+  std::fprintf(out, "%llx",
+               static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(__stack_chk_guard)));
+  return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const char* probe = std::getenv("QM_PROBE_CASE");
-  if (probe && std::strcmp(probe, "smash") == 0) {
+  const std::string what = probe ? probe : "";
+  if (what != "smash" && !WriteCanary()) return 3;
+  if (what == "smash" || what == "show-smash") {
     Overrun();
     return 2;  // not reached
   }
-  FILE* out = std::fopen("canary.txt", "wb");
-  if (!out) return 3;
-  std::fprintf(out, "%llx",
-               static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(__stack_chk_guard)));
-  return std::fclose(out) == 0 ? 0 : 3;
+  return 0;
 }

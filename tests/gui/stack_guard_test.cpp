@@ -35,5 +35,20 @@ TEST(StackGuard, AnOverrunBufferEndsTheProcess) {
   EXPECT_EQ(probe.WaitExit(), std::optional<DWORD>(0xC0000409u));
 }
 
+// Both in two starts, for the i686 stage, where each start costs a minute.
+TEST(StackGuard, EachStartHasItsOwnCanaryAndStopsAnOverrun) {
+  std::set<std::string> canaries;
+  for (int start = 0; start < 2; ++start) {
+    Program probe(kProbe, {{"QM_PROBE_CASE", "show-smash"}});
+    ASSERT_TRUE(probe.Started()) << kProbe;
+    EXPECT_EQ(probe.WaitExit(), std::optional<DWORD>(0xC0000409u));
+    const std::string canary = probe.ReadFile("canary.txt").value_or("");
+    ASSERT_FALSE(canary.empty());
+    EXPECT_NE(std::stoull(canary, nullptr, 16), 0u);
+    canaries.insert(canary);
+  }
+  EXPECT_EQ(canaries.size(), 2u) << "a canary came twice";
+}
+
 }  // namespace
 }  // namespace qm::gui
