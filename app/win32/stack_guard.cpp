@@ -42,9 +42,11 @@ std::uint64_t Join(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) |
 // Kept out of SeedStackGuard: its locals whose addresses are taken give it a canary
 // of its own, which is read and checked here while the canary is still unchanged.
 #if defined(__GNUC__)
-__attribute__((noinline))
+#define QM_NOINLINE __attribute__((noinline))
+#else
+#define QM_NOINLINE __declspec(noinline)
 #endif
-std::uintptr_t FreshCanary() {
+QM_NOINLINE std::uintptr_t FreshCanary() {
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
   FILETIME now{};
