@@ -18,7 +18,7 @@ struct Field {
 };
 
 const Field kChequera[] = {
-    {"numero", "n", 3, 0}, {"banco", "c", 40, 0}, {"cuenta", "c", 20, 0},
+    {"numero", "n", 3, 0}, {"banco", "c", 40, 0},   {"cuenta", "c", 20, 0},
     {"folio", "n", 6, 0},  {"formato", "c", 10, 0},
 };
 
@@ -28,11 +28,11 @@ const Field kBenefis[] = {
 };
 
 const Field kCheques[] = {
-    {"chequera", "n", 3, 0},  {"folio", "n", 6, 0},       {"fecha", "c", 10, 0},
-    {"benefi", "c", 50, 0},   {"concep1", "c", 50, 0},    {"concep2", "c", 50, 0},
-    {"concep3", "c", 50, 0},  {"importe", "n", 12, 2},    {"mimporte", "c", 20, 0},
-    {"impletra", "c", 250, 0}, {"mfecha", "c", 11, 0},    {"fechalarga", "c", 50, 0},
-    {"cuenta", "c", 200, 0},  {"status", "c", 10, 0},
+    {"chequera", "n", 3, 0},   {"folio", "n", 6, 0},    {"fecha", "c", 10, 0},
+    {"benefi", "c", 50, 0},    {"concep1", "c", 50, 0}, {"concep2", "c", 50, 0},
+    {"concep3", "c", 50, 0},   {"importe", "n", 12, 2}, {"mimporte", "c", 20, 0},
+    {"impletra", "c", 250, 0}, {"mfecha", "c", 11, 0},  {"fechalarga", "c", 50, 0},
+    {"cuenta", "c", 200, 0},   {"status", "c", 10, 0},
 };
 
 // The tables in the order they are made, with the status text shown before each.

@@ -26,7 +26,7 @@ class ProcScope {
 };
 
 struct CallLevel {
-  std::string name;    // empty past the outermost level
+  std::string name;  // empty past the outermost level
   int line = 0;
   std::string module;  // source file of the routine
 };

@@ -7,10 +7,10 @@ namespace qm {
 enum FatalCode : unsigned long {
   kFatalRecoveryFailure = 9001,  // an answer the record does not accept
   kFatalNoHandler = 9002,
-  kFatalTooDeep = 9003,          // more nested handler calls than allowed
+  kFatalTooDeep = 9003,  // more nested handler calls than allowed
   kFatalDriverRefused = 9004,
   kFatalNoMemory = 9006,
-  kFatalUnexpected = 9007,       // an exception that nothing else stopped
+  kFatalUnexpected = 9007,  // an exception that nothing else stopped
 };
 
 // Appends `text` (its "%s" marks filled with arg1 and arg2) to "error.log" when

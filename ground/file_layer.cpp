@@ -33,7 +33,8 @@ class NoFiles final : public FileLayer {
     file = kNoFile;
     return Refuse(osCode);
   }
-  std::size_t ReadAt(FileHandle, std::uint64_t, void*, std::size_t, std::uint32_t& osCode) override {
+  std::size_t ReadAt(FileHandle, std::uint64_t, void*, std::size_t,
+                     std::uint32_t& osCode) override {
     Refuse(osCode);
     return 0;
   }

@@ -20,7 +20,8 @@ class FileLayer {
   virtual ~FileLayer() = default;
   // Creates `name`, or empties it when it exists, open read-write and not
   // shared with anyone.
-  virtual bool CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) = 0;
+  virtual bool CreateExclusive(const std::string& name, FileHandle& file,
+                               std::uint32_t& osCode) = 0;
   // Answers the number of bytes written at `offset`.
   virtual std::size_t WriteAt(FileHandle file, std::uint64_t offset, const void* data,
                               std::size_t size, std::uint32_t& osCode) = 0;

@@ -53,7 +53,9 @@ void ErrorRecord::SetFlag(unsigned bit, const Value& v) {
 }
 
 void ErrorRecord::Args(const Value& v) { SetList(args_, v); }
-void ErrorRecord::Flags(unsigned word) { flags_ = word & (kCanRetry | kCanSubstitute | kCanDefault); }
+void ErrorRecord::Flags(unsigned word) {
+  flags_ = word & (kCanRetry | kCanSubstitute | kCanDefault);
+}
 void ErrorRecord::Description(const Value& v) { SetText(description_, v); }
 void ErrorRecord::FileName(const Value& v) { SetText(fileName_, v); }
 void ErrorRecord::Operation(const Value& v) { SetText(operation_, v); }
@@ -141,9 +143,10 @@ ErrorPtr ErrorNew(const Value& subSystem, const Value& genCode, const Value& sub
   return e;
 }
 
-ErrorPtr NewRuntimeError(std::uint16_t severity, const std::string& subSystem, std::uint16_t genCode,
-                         std::uint16_t subCode, const std::string& description,
-                         const std::string& operation, std::uint16_t osCode, unsigned flags) {
+ErrorPtr NewRuntimeError(std::uint16_t severity, const std::string& subSystem,
+                         std::uint16_t genCode, std::uint16_t subCode,
+                         const std::string& description, const std::string& operation,
+                         std::uint16_t osCode, unsigned flags) {
   ErrorPtr e = ErrorNew();
   e->Severity(Value(severity));
   e->SubSystem(Value(subSystem.empty() ? std::string("BASE") : subSystem));

@@ -96,13 +96,13 @@ using ErrorPtr = std::shared_ptr<ErrorRecord>;
 // A new record with the call chain captured; a given argument of the right kind
 // is stored, the last three replacing the captured module, name and line.
 ErrorPtr ErrorNew(const Value& subSystem = {}, const Value& genCode = {}, const Value& subCode = {},
-                  const Value& operation = {}, const Value& description = {}, const Value& args = {},
-                  const Value& moduleName = {}, const Value& procName = {},
+                  const Value& operation = {}, const Value& description = {},
+                  const Value& args = {}, const Value& moduleName = {}, const Value& procName = {},
                   const Value& procLine = {});
 
-ErrorPtr NewRuntimeError(std::uint16_t severity, const std::string& subSystem, std::uint16_t genCode,
-                         std::uint16_t subCode, const std::string& description = "",
-                         const std::string& operation = "", std::uint16_t osCode = 0,
-                         unsigned flags = 0);
+ErrorPtr NewRuntimeError(std::uint16_t severity, const std::string& subSystem,
+                         std::uint16_t genCode, std::uint16_t subCode,
+                         const std::string& description = "", const std::string& operation = "",
+                         std::uint16_t osCode = 0, unsigned flags = 0);
 
 }  // namespace qm

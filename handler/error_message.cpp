@@ -106,9 +106,8 @@ std::string ArgumentValueText(const Value& v) {
 }
 
 std::string ERRORMESSAGE(const ErrorPtr& e) {
-  std::string text = (e->Severity() > kSeverityWarning ? LT(kTextError) : LT(kTextWarning)) +
-                     " " + e->SubSystem() + "/" + std::to_string(e->SubCode()) + "  " +
-                     e->Description();
+  std::string text = (e->Severity() > kSeverityWarning ? LT(kTextError) : LT(kTextWarning)) + " " +
+                     e->SubSystem() + "/" + std::to_string(e->SubCode()) + "  " + e->Description();
   if (!IsBlank(e->FileName())) {
     text += ": " + e->FileName();
   } else if (!IsBlank(e->Operation())) {

@@ -30,7 +30,8 @@ LogInputs GatherInputs(const ErrorPtr& e) {
   in.trace = TraceLevels(e);
   for (std::uint16_t slot = 1; slot <= kLastLoggedSlot; ++slot) {
     SlotReport report;
-    if (DescribeSlot(slot, report) && !report.alias.empty()) in.openTables.emplace_back(slot, report);
+    if (DescribeSlot(slot, report) && !report.alias.empty())
+      in.openTables.emplace_back(slot, report);
   }
   // Describing the slots must not leave another one selected.
   if (CurrentSlot() != in.currentSlot) SelectSlot(in.currentSlot);
@@ -42,8 +43,8 @@ LogInputs GatherInputs(const ErrorPtr& e) {
 std::vector<CallLevel> TraceLevels(const ErrorPtr& e) {
   // Stops at the first level that matches by name or by line.
   int n = 0;
-  for (CallLevel level = ProcLevel(n); !level.name.empty() && level.name != e->ProcName() &&
-                                       level.line != e->ProcLine();
+  for (CallLevel level = ProcLevel(n);
+       !level.name.empty() && level.name != e->ProcName() && level.line != e->ProcLine();
        level = ProcLevel(n)) {
     ++n;
   }

@@ -26,8 +26,8 @@ constexpr GUID kPropLiveSetting = {
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr GUID kAllProps[] = {kPropName, kPropDescription, kPropRole, kPropLiveSetting};
 
-constexpr LONG kPolite = 1;           // LiveSetting: Polite
-constexpr LONG kRoleDialog = 0x12;    // ROLE_SYSTEM_DIALOG
+constexpr LONG kPolite = 1;                   // LiveSetting: Polite
+constexpr LONG kRoleDialog = 0x12;            // ROLE_SYSTEM_DIALOG
 constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8)
 constexpr DWORD kClientObject = static_cast<DWORD>(OBJID_CLIENT);
 
@@ -43,7 +43,8 @@ IAccPropServices* Services() {
   using CoInitializeExFn = HRESULT(WINAPI*)(void*, DWORD);
   using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
   const auto coInitializeEx = SystemFunction<CoInitializeExFn>(L"ole32.dll", "CoInitializeEx");
-  const auto coCreateInstance = SystemFunction<CoCreateInstanceFn>(L"ole32.dll", "CoCreateInstance");
+  const auto coCreateInstance =
+      SystemFunction<CoCreateInstanceFn>(L"ole32.dll", "CoCreateInstance");
   if (!coInitializeEx || !coCreateInstance) return nullptr;
   const HRESULT init = coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(init) && init != RPC_E_CHANGED_MODE) return nullptr;
@@ -57,8 +58,8 @@ IAccPropServices* Services() {
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -106,7 +107,7 @@ void ClearAccessibleProperties(HWND hwnd) {
   // Nothing was annotated where the service was never made.
   if (!hwnd || !made) return;
   made->ClearHwndProps(hwnd, kClientObject, CHILDID_SELF, kAllProps,
-                           static_cast<int>(sizeof kAllProps / sizeof kAllProps[0]));
+                       static_cast<int>(sizeof kAllProps / sizeof kAllProps[0]));
 }
 
 }  // namespace qm

@@ -55,7 +55,8 @@ int WindowDpi(HWND hwnd) {
     if (const UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
   }
   if (hwnd && !getDpiForWindow) {
-    if (const int dpi = DpiForMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST))) return dpi;
+    if (const int dpi = DpiForMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST)))
+      return dpi;
   }
   return SystemDpi();
 }

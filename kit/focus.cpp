@@ -7,7 +7,9 @@
 namespace qm {
 
 namespace {
-bool TakesFocus(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
+bool TakesFocus(HWND control) {
+  return control && IsWindowVisible(control) && IsWindowEnabled(control);
+}
 }  // namespace
 
 bool TControl::HoldsFocus() const {
@@ -71,8 +73,7 @@ std::optional<LRESULT> TForm::FocusMessage(UINT msg, WPARAM wParam, LPARAM lPara
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) return std::nullopt;
       return KeepingFocusUsable(msg, wParam, lParam);
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -173,16 +173,10 @@ void TForm::oIcon(int nSystemIcon) {
 DWORD TForm::WindowStyle() const {
   DWORD style = WS_CLIPCHILDREN;
   switch (borderStyle_) {
-    case bsNone:
-      return style | WS_POPUP;
-    case bsSingle:
-      style |= WS_CAPTION | WS_BORDER;
-      break;
-    case bsDialog:
-      return style | WS_CAPTION | (closeBox_ ? WS_SYSMENU : 0);
-    default:
-      style |= WS_CAPTION | WS_THICKFRAME;
-      break;
+    case bsNone: return style | WS_POPUP;
+    case bsSingle: style |= WS_CAPTION | WS_BORDER; break;
+    case bsDialog: return style | WS_CAPTION | (closeBox_ ? WS_SYSMENU : 0);
+    default: style |= WS_CAPTION | WS_THICKFRAME; break;
   }
   if (closeBox_) style |= WS_SYSMENU;
   if (minimizeBox_) style |= WS_MINIMIZEBOX;
@@ -237,7 +231,8 @@ bool TForm::Create() {
   // Made at once at the DPI of the monitor it opens on (centred there when it
   // is to be centred), so that it is sized once.
   POINT corner{left_, top_};
-  const HMONITOR monitor = centered_ ? CentreMonitor() : MonitorFromPoint(corner, MONITOR_DEFAULTTONEAREST);
+  const HMONITOR monitor =
+      centered_ ? CentreMonitor() : MonitorFromPoint(corner, MONITOR_DEFAULTTONEAREST);
   dpi_ = MonitorDpi(monitor);
   SIZE outer = OuterSizeToCreate();
   if (centered_) corner = CentredCorner(monitor, outer.cx, outer.cy);
@@ -249,7 +244,8 @@ bool TForm::Create() {
   if (const int dpi = WindowDpi(Handle()); dpi != dpi_) {
     dpi_ = dpi;
     outer = OuterSizeToCreate();
-    SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (clientWidth_ || clientHeight_) {
     ApplyClientPixels(clientWidth_ ? std::optional<int>(Pixels(*clientWidth_)) : std::nullopt,
@@ -273,7 +269,8 @@ void TForm::CenterOnOwnerMonitor() {
     const int height = window.bottom - window.top;
     const POINT corner = CentredCorner(monitor, width, height);
     if (window.left == corner.x && window.top == corner.y) return;
-    SetWindowPos(Handle(), nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Handle(), nullptr, corner.x, corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -286,7 +283,9 @@ bool TForm::Show() {
   return true;
 }
 
-void TForm::AdoptControl(std::unique_ptr<TControl> control) { owned_.push_back(std::move(control)); }
+void TForm::AdoptControl(std::unique_ptr<TControl> control) {
+  owned_.push_back(std::move(control));
+}
 
 void TForm::ControlCreated(TControl* control) { controls_.push_back(control); }
 

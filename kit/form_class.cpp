@@ -25,8 +25,8 @@ HICON ProgramIcon(bool small, int dpi) {
   for (const auto& [size, icon] : icons) {
     if (size == width) return icon;
   }
-  HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIcon),
-                                             IMAGE_ICON, width, height, 0));
+  HICON icon = static_cast<HICON>(LoadImageA(
+      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgramIcon), IMAGE_ICON, width, height, 0));
   if (icon) icons.emplace_back(width, icon);
   return icon;
 }

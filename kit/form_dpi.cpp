@@ -71,8 +71,9 @@ void TForm::DpiChanged(int dpi, const RECT& suggested) {
     // Maximised, it fills the rectangle suggested on that monitor (setting the
     // placement may have moved it to its remembered maximised corner).
     if (IsZoomed(Handle())) {
-      SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(Handle(), nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   RECT client;

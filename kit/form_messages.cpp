@@ -61,7 +61,8 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       Close();
       return 0;
     case kWmGetDpiScaledSize:
-      return AnswerDpiScaledSize(static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam)) ? TRUE : FALSE;
+      return AnswerDpiScaledSize(static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam)) ? TRUE
+                                                                                            : FALSE;
     case kWmDpiChanged:
       DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -70,8 +71,7 @@ LRESULT TForm::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         for (TControl* control : controls_) control->FollowAnchors(LOWORD(lParam), HIWORD(lParam));
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return DefaultProc(msg, wParam, lParam);
 }

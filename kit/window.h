@@ -29,12 +29,11 @@ class TWindow : public TObject {
 
  protected:
   // A window of a class registered by the layer; the object is stored on WM_NCCREATE.
-  bool CreateOwnWindow(DWORD exStyle, const char* className, const std::string& text,
-                       DWORD style, int x, int y, int width, int height, HWND parent);
+  bool CreateOwnWindow(DWORD exStyle, const char* className, const std::string& text, DWORD style,
+                       int x, int y, int width, int height, HWND parent);
   // A standard control (BUTTON, STATIC, EDIT), subclassed at once.
   bool CreateStandardWindow(DWORD exStyle, const char* className, const std::string& text,
-                            DWORD style, int x, int y, int width, int height, HWND parent,
-                            int id);
+                            DWORD style, int x, int y, int width, int height, HWND parent, int id);
 
   // Stops dispatch to this object and destroys the window now.
   void DestroyHandle();

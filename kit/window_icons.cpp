@@ -30,7 +30,8 @@ void WindowIcons::Show(HWND hwnd, int systemIcon, int dpi) {
   HICON ownBig = nullptr;
   HICON ownSmall = nullptr;
   if (systemIcon != 0) {
-    ownBig = big = LoadSystemIcon(systemIcon, MetricForDpi(SM_CXICON, dpi), MetricForDpi(SM_CYICON, dpi));
+    ownBig = big =
+        LoadSystemIcon(systemIcon, MetricForDpi(SM_CXICON, dpi), MetricForDpi(SM_CYICON, dpi));
     ownSmall = small =
         LoadSystemIcon(systemIcon, MetricForDpi(SM_CXSMICON, dpi), MetricForDpi(SM_CYSMICON, dpi));
   } else {

@@ -20,7 +20,7 @@ class WindowIcons {
   void Drop();
 
  private:
-  HICON big_ = nullptr;    // loaded for this window, nullptr for a shared one
+  HICON big_ = nullptr;  // loaded for this window, nullptr for a shared one
   HICON small_ = nullptr;
 };
 

@@ -9,8 +9,8 @@
 namespace qm {
 
 bool RefuseFileName(OpenTable& table, const std::string& name) {
-  RaiseTableError(&table, NewDriverError(kCreateError, kSubCannotCreate, name, kInvalidNameCode,
-                                         kCanDefault));
+  RaiseTableError(
+      &table, NewDriverError(kCreateError, kSubCannotCreate, name, kInvalidNameCode, kCanDefault));
   return false;
 }
 
@@ -39,8 +39,8 @@ bool CreateFileRetrying(OpenTable& table, const std::string& prepared, FileHandl
   }
 }
 
-bool RetryAnswered(OpenTable& table, ErrorPtr& record, std::uint16_t genCode,
-                   std::uint16_t subCode, const std::string& fileName, std::uint32_t osCode) {
+bool RetryAnswered(OpenTable& table, ErrorPtr& record, std::uint16_t genCode, std::uint16_t subCode,
+                   const std::string& fileName, std::uint32_t osCode) {
   if (!record) {
     record = NewDriverError(genCode, subCode, fileName, osCode, kCanRetry | kCanDefault);
   } else {

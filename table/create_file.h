@@ -25,7 +25,7 @@ bool RefuseFileName(OpenTable& table, const std::string& name);
 // Raises a failed step of the creation that offers Retry and Default: the
 // record is made at the first failure and brought up to date with the name
 // and code of each later one. True when the step is to be tried again.
-bool RetryAnswered(OpenTable& table, ErrorPtr& record, std::uint16_t genCode,
-                   std::uint16_t subCode, const std::string& fileName, std::uint32_t osCode);
+bool RetryAnswered(OpenTable& table, ErrorPtr& record, std::uint16_t genCode, std::uint16_t subCode,
+                   const std::string& fileName, std::uint32_t osCode);
 
 }  // namespace qm

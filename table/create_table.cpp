@@ -25,9 +25,9 @@ void Abandon(OpenTable* table) {
 // Defines the fields of the new table and creates its file; an exception
 // (memory that ran out) leaves no unfinished table behind.
 // `close`: the caller keeps no table open, so its files are closed here too.
-bool Build(TableDriver& driver, OpenTable* table, const std::string& fileName, const std::string& alias,
-           const std::string& codePage, std::uint32_t connection, const List& structure,
-           const Value& delimiter, bool close) {
+bool Build(TableDriver& driver, OpenTable* table, const std::string& fileName,
+           const std::string& alias, const std::string& codePage, std::uint32_t connection,
+           const List& structure, const Value& delimiter, bool close) {
   table->creating = true;
   try {
     CreateRequest request;

@@ -30,8 +30,9 @@ Value DBCREATE(const Value& fileName, const Value& structure, const Value& drive
   if (keepOpen.IsLogical()) keep = keepOpen.Logical();
   const double n = connection.IsNumber() ? std::trunc(connection.Number()) : 0;
   const auto conn = static_cast<std::uint32_t>(n > 0 && n <= 4294967295.0 ? n : 0);
-  const bool created = CreateTable(fileName.Text(), driverName.Text(), keep == false ? CurrentSlot() : 0,
-                                   alias.Text(), keep, codePage.Text(), conn, entries, delimiter);
+  const bool created =
+      CreateTable(fileName.Text(), driverName.Text(), keep == false ? CurrentSlot() : 0,
+                  alias.Text(), keep, codePage.Text(), conn, entries, delimiter);
   return Value(created);
 }
 

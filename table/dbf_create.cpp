@@ -41,8 +41,7 @@ bool Discarded(OpenTable& table) {
 bool PrepareName(OpenTable& table, const CreateRequest& request, std::string& prepared) {
   const ProcessSettings& settings = Settings();
   std::string extension;
-  if (SplitFileName(request.fileName, settings.DirSeparator).ext.empty() &&
-      settings.DefExtension) {
+  if (SplitFileName(request.fileName, settings.DirSeparator).ext.empty() && settings.DefExtension) {
     Value v;
     if (!table.driver->TableInfo(table, TableSetting::TableExtension, v)) return false;
     extension = v.Text();
@@ -59,7 +58,8 @@ bool ChooseFormat(OpenTable& table, std::uint32_t connection, bool& raw) {
   Value rawBlob;
   if (!table.driver->DriverInfo(DriverSetting::RawBlob, rawBlob, connection)) return false;
   raw = rawBlob.Logical();
-  if (f.variant == kNoVariant && !AskTable(table, TableSetting::TableVariant, f.variant)) return false;
+  if (f.variant == kNoVariant && !AskTable(table, TableSetting::TableVariant, f.variant))
+    return false;
   if (f.lockScheme == 0) {
     if (!AskTable(table, TableSetting::LockScheme, f.lockScheme)) return false;
     if (f.lockScheme == 0) f.lockScheme = 1;

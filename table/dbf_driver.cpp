@@ -75,31 +75,29 @@ bool DbfDriver::DriverInfo(DriverSetting what, Value& io, std::uint32_t) {
       return true;
     case DriverSetting::LockScheme: {
       const int current = s.lockScheme != 0 ? s.lockScheme : Settings().DBFLockScheme;
-      Exchange(s.lockScheme, io, inRange(INT_MIN, INT_MAX), number,
-               Value(current));
+      Exchange(s.lockScheme, io, inRange(INT_MIN, INT_MAX), number, Value(current));
       return true;
     }
     case DriverSetting::MemoType:
       Exchange(
-          s.memoType, io,
-          inRange(0, 3),
+          s.memoType, io, inRange(0, 3),
           [&](const Value& v) { return static_cast<MemoType>(number(v)); },
           Value(static_cast<int>(s.memoType)));
       return true;
-    case DriverSetting::RawBlob:
-      io = Value(s.rawBlob);
-      return true;
+    case DriverSetting::RawBlob: io = Value(s.rawBlob); return true;
     case DriverSetting::PendingPassword: {
       // A pending password is taken once.
       Value before(std::move(s.pendingPassword));
       s.pendingPassword.clear();
-      Exchange(s.pendingPassword, io, [](const Value& v) { return v.IsText(); },
-               [](const Value& v) { return v.Text(); }, std::move(before));
+      Exchange(
+          s.pendingPassword, io, [](const Value& v) { return v.IsText(); },
+          [](const Value& v) { return v.Text(); }, std::move(before));
       return true;
     }
     case DriverSetting::Password:
-      Exchange(s.password, io, [](const Value& v) { return v.IsText(); },
-               [](const Value& v) { return v.Text(); }, Value(s.password));
+      Exchange(
+          s.password, io, [](const Value& v) { return v.IsText(); },
+          [](const Value& v) { return v.Text(); }, Value(s.password));
       return true;
   }
   return false;
@@ -133,8 +131,7 @@ bool DbfDriver::TableInfo(OpenTable& table, TableSetting what, Value& io) {
       }
       io = Value();
       return DriverInfo(DriverSetting::MemoType, io, 0);
-    case TableSetting::Delimiter:
-      return TableDriver::TableInfo(table, what, io);
+    case TableSetting::Delimiter: return TableDriver::TableInfo(table, what, io);
   }
   return false;
 }

@@ -11,8 +11,8 @@ enum class MemoType : std::uint8_t { None = 0, DBT = 1, FPT = 2, SMT = 3 };
 // descriptors show them.
 constexpr int kNoVariant = 0;        // a table's, until it asks its driver
 constexpr int kStandardVariant = 1;  // version byte 0x03 (0x83, 0xF5, 0xE5 with memos)
-constexpr int kVisualVariant = 2;    // 0x30/0x31: field offsets, one-byte terminator, code page mark
-constexpr int kLevel7Variant = 3;    // 0x8B with memos; doubles as 'O'
+constexpr int kVisualVariant = 2;  // 0x30/0x31: field offsets, one-byte terminator, code page mark
+constexpr int kLevel7Variant = 3;  // 0x8B with memos; doubles as 'O'
 
 // Driver-level settings (DriverInfo).
 enum class DriverSetting {

@@ -14,14 +14,13 @@ constexpr std::size_t kMaxFieldName = 63;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-
 }  // namespace
 
 void NormalizeFieldName(std::string& name) {
   std::size_t start = 0;
   const std::size_t size = name.size();
-  while (start < size && (name[start] == ' ' || name[start] == '\t' || name[start] == '\n' ||
-                          name[start] == '\r'))
+  while (start < size &&
+         (name[start] == ' ' || name[start] == '\t' || name[start] == '\n' || name[start] == '\r'))
     ++start;
   std::size_t end = start + std::min(size - start, kMaxFieldName);
   while (end > start && name[end - 1] == ' ') --end;
@@ -50,10 +49,19 @@ bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, F
       break;
     case 'L': kind = FieldKind::Logical; break;
     case 'D': kind = FieldKind::Date; break;
-    case 'I': kind = FieldKind::Integer; outDecimals = decimals; break;
+    case 'I':
+      kind = FieldKind::Integer;
+      outDecimals = decimals;
+      break;
     case '2':
-    case '4': kind = FieldKind::Integer; asked = static_cast<std::uint16_t>(letter - '0'); break;
-    case '8': kind = FieldKind::Double; outDecimals = decimals; break;
+    case '4':
+      kind = FieldKind::Integer;
+      asked = static_cast<std::uint16_t>(letter - '0');
+      break;
+    case '8':
+      kind = FieldKind::Double;
+      outDecimals = decimals;
+      break;
     case 'B':
       if (length == 10) {
         kind = FieldKind::BinaryMemo;
@@ -62,14 +70,24 @@ bool FieldForLetter(char letter, std::uint16_t length, std::uint16_t decimals, F
         outDecimals = decimals;
       }
       break;
-    case 'Y': kind = FieldKind::Currency; asked = 8; outDecimals = 4; break;
-    case 'Z': kind = FieldKind::CurrencyDouble; outDecimals = decimals; break;
+    case 'Y':
+      kind = FieldKind::Currency;
+      asked = 8;
+      outDecimals = 4;
+      break;
+    case 'Z':
+      kind = FieldKind::CurrencyDouble;
+      outDecimals = decimals;
+      break;
     case 'T': kind = length == 4 ? FieldKind::Time : FieldKind::DateTime; break;
     case '@': kind = FieldKind::Timestamp; break;
     case '=': kind = FieldKind::ModTime; break;
     case '^': kind = FieldKind::RowVersion; break;
     case '+': kind = FieldKind::AutoIncrement; break;
-    case 'Q': kind = FieldKind::VarChar; asked = length > 255 ? 255 : length; break;
+    case 'Q':
+      kind = FieldKind::VarChar;
+      asked = length > 255 ? 255 : length;
+      break;
     case 'M': kind = FieldKind::Memo; break;
     case 'P': kind = FieldKind::Picture; break;
     case 'W': kind = FieldKind::Blob; break;

@@ -64,7 +64,8 @@ std::string FullFileName(const std::string& prepared, const ProcessSettings& set
                          FileLayer& files) {
   std::string name = prepared;
   const char sep = settings.DirSeparator;
-  if (SplitFileName(prepared, sep).dir.empty() && (!settings.Default.empty() || !settings.Path.empty())) {
+  if (SplitFileName(prepared, sep).dir.empty() &&
+      (!settings.Default.empty() || !settings.Path.empty())) {
     name = JoinDir(settings.Default, prepared, sep);
     if (!files.Exists(name)) {
       std::size_t start = 0;

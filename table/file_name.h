@@ -11,9 +11,9 @@ namespace qm {
 constexpr std::size_t kMaxFileName = 263;
 
 struct NameParts {
-  std::string dir;   // up to and including the last separator
+  std::string dir;  // up to and including the last separator
   std::string base;
-  std::string ext;   // from the last dot on, "" for none
+  std::string ext;  // from the last dot on, "" for none
 };
 
 NameParts SplitFileName(const std::string& name, char dirSeparator);

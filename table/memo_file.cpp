@@ -57,8 +57,8 @@ bool DbfFptDriver::CreateMemoFile(OpenTable& table, const std::string& dataName)
   // A data file named with the memo's extension would have to be its own memo
   // file (on Windows whatever the case of the letters): refused, no retry helps.
   if (SameFileName(FullFileName(prepared, Settings(), Files()), dataName)) {
-    RaiseTableError(&table,
-                    NewDriverError(kCreateError, kSubCannotCreate, prepared, kSharingViolationCode, kCanDefault));
+    RaiseTableError(&table, NewDriverError(kCreateError, kSubCannotCreate, prepared,
+                                           kSharingViolationCode, kCanDefault));
     return false;
   }
   if (!CreateFileRetrying(table, prepared, f.memo, f.memoName)) return false;

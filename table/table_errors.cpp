@@ -7,8 +7,8 @@ namespace qm {
 ErrorAnswer RaiseTableCommandError(std::uint16_t genCode, std::uint16_t subCode,
                                    const std::string& description, const std::string& operation) {
   const unsigned flags = genCode == kWorkareaNotInUse ? unsigned(kCanDefault) : 0u;
-  return LaunchError(NewRuntimeError(kSeverityError, "DBCMD", genCode, subCode, description,
-                                     operation, 0, flags));
+  return LaunchError(
+      NewRuntimeError(kSeverityError, "DBCMD", genCode, subCode, description, operation, 0, flags));
 }
 
 void RaiseArgumentError(std::uint16_t subCode) {

@@ -11,16 +11,16 @@ namespace qm {
 
 // Sub-codes of the records raised on the table road.
 enum TableSubCode : std::uint16_t {
-  kSubCannotCreate = 1004,   // the file cannot be created
-  kSubWriteFailed = 1011,    // writing the table or memo file failed
-  kSubAliasInUse = 1011,     // the alias is carried by another open table
-  kSubAliasNotName = 1012,   // the alias is not a name
-  kSubBadArgument = 1014,    // file name, structure or an entry of it
-  kSubNoDriver = 1015,       // no such driver, or no free slot for it
-  kSubUnknownKind = 1020,    // a field kind the writer does not know
-  kSubTooLong = 1021,        // header or record longer than 65535 bytes
-  kSubNoFields = 1022,       // a table without a single field
-  kSubReadOnly = 1025,       // the table is open read-only
+  kSubCannotCreate = 1004,  // the file cannot be created
+  kSubWriteFailed = 1011,   // writing the table or memo file failed
+  kSubAliasInUse = 1011,    // the alias is carried by another open table
+  kSubAliasNotName = 1012,  // the alias is not a name
+  kSubBadArgument = 1014,   // file name, structure or an entry of it
+  kSubNoDriver = 1015,      // no such driver, or no free slot for it
+  kSubUnknownKind = 1020,   // a field kind the writer does not know
+  kSubTooLong = 1021,       // header or record longer than 65535 bytes
+  kSubNoFields = 1022,      // a table without a single field
+  kSubReadOnly = 1025,      // the table is open read-only
 };
 
 // A "DBCMD" record as the table commands raise it: only "Workarea not in use"

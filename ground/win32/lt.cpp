@@ -9,8 +9,9 @@ unsigned UserLanguage() { return GetThreadLocale() & 0xFF; }
 
 std::string StoredText(unsigned language, unsigned id) {
   // A block holds 16 counted strings: ids id/16*16 .. id/16*16+15.
-  HRSRC block = FindResourceExW(nullptr, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(id / 16 + 1),
-                                MAKELANGID(static_cast<WORD>(language), SUBLANG_NEUTRAL));
+  HRSRC block =
+      FindResourceExW(nullptr, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(id / 16 + 1),
+                      MAKELANGID(static_cast<WORD>(language), SUBLANG_NEUTRAL));
   if (block == nullptr) return {};
   const auto* p = static_cast<const WCHAR*>(LockResource(LoadResource(nullptr, block)));
   if (p == nullptr) return {};

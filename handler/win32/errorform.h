@@ -20,8 +20,8 @@ class TErrorForm : public TForm {
   std::string cMessage;
   std::vector<std::string> aOptions;
 
-  TMemo* oMemo1 = nullptr;    // the message
-  TMemo* oMemo2 = nullptr;    // the details view
+  TMemo* oMemo1 = nullptr;  // the message
+  TMemo* oMemo2 = nullptr;  // the details view
   TButton* oDetails = nullptr;
 
   TForm* CreateForm(bool lCreate) override;

@@ -162,9 +162,10 @@ class PosixFiles final : public FileLayer {
   std::size_t ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
                      std::uint32_t& osCode) override {
     char* bytes = static_cast<char*>(data);
-    return Transfer(offset, size, false, osCode, [&](std::size_t done, std::size_t count, off_t at) {
-      return ::pread(Fd(file), bytes + done, count, at);
-    });
+    return Transfer(offset, size, false, osCode,
+                    [&](std::size_t done, std::size_t count, off_t at) {
+                      return ::pread(Fd(file), bytes + done, count, at);
+                    });
   }
 
  private:

@@ -74,10 +74,9 @@ std::string OsVersion() {
   std::string servicePack;
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  const auto rtlGetVersion =
-      ntdll ? reinterpret_cast<RtlGetVersionFn>(
-                  reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-            : nullptr;
+  const auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(
+                                         GetProcAddress(ntdll, "RtlGetVersion")))
+                                   : nullptr;
   OSVERSIONINFOW wide{};
   wide.dwOSVersionInfoSize = sizeof wide;
   if (rtlGetVersion != nullptr && rtlGetVersion(&wide) == 0) {

@@ -31,7 +31,8 @@ class CommandTest : public CommandFixture {
                        [this, &onPump] {
                          std::string present;
                          for (const char* t : kTables) {
-                           if (fs::is_regular_file(std::string(t) + ".dbf")) present += std::string(" ") + t;
+                           if (fs::is_regular_file(std::string(t) + ".dbf"))
+                             present += std::string(" ") + t;
                          }
                          events.push_back("pump" + present);
                          if (onPump) onPump();
@@ -39,7 +40,8 @@ class CommandTest : public CommandFixture {
   }
 
   void ExpectTable(const char* name) {
-    EXPECT_EQ(Hex(FileBytes(std::string(name) + ".dbf")), Hex(HexFixture(std::string(name) + ".hex")))
+    EXPECT_EQ(Hex(FileBytes(std::string(name) + ".dbf")),
+              Hex(HexFixture(std::string(name) + ".hex")))
         << name;
   }
 
@@ -81,11 +83,13 @@ TEST_F(CommandTest, SecondRunGivesTheSameFilesAndReplacesOthers) {
   }
   events.clear();
   Run();
-  const std::vector<std::string> expected = {
-      "status Generando archivo de chequeras...",     "pump chequera benefis cheques",
-      "status Generando archivo de beneficiarios...", "pump chequera benefis cheques",
-      "status Generando archivo de cheques...",       "pump chequera benefis cheques",
-      "status Proceso terminado..."};
+  const std::vector<std::string> expected = {"status Generando archivo de chequeras...",
+                                             "pump chequera benefis cheques",
+                                             "status Generando archivo de beneficiarios...",
+                                             "pump chequera benefis cheques",
+                                             "status Generando archivo de cheques...",
+                                             "pump chequera benefis cheques",
+                                             "status Proceso terminado..."};
   EXPECT_EQ(events, expected);
   for (const char* t : kTables) ExpectTable(t);
 }

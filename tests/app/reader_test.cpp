@@ -26,15 +26,27 @@ struct Table {
 
 const Table kTables[] = {
     {"chequera.dbf",
-     {{"NUMERO", 'N', 3, 0}, {"BANCO", 'C', 40, 0}, {"CUENTA", 'C', 20, 0}, {"FOLIO", 'N', 6, 0},
+     {{"NUMERO", 'N', 3, 0},
+      {"BANCO", 'C', 40, 0},
+      {"CUENTA", 'C', 20, 0},
+      {"FOLIO", 'N', 6, 0},
       {"FORMATO", 'C', 10, 0}}},
     {"benefis.dbf", {{"NUMERO", 'N', 6, 0}, {"NOMBRE", 'C', 50, 0}}},
     {"cheques.dbf",
-     {{"CHEQUERA", 'N', 3, 0},   {"FOLIO", 'N', 6, 0},     {"FECHA", 'C', 10, 0},
-      {"BENEFI", 'C', 50, 0},    {"CONCEP1", 'C', 50, 0},  {"CONCEP2", 'C', 50, 0},
-      {"CONCEP3", 'C', 50, 0},   {"IMPORTE", 'N', 12, 2},  {"MIMPORTE", 'C', 20, 0},
-      {"IMPLETRA", 'C', 250, 0}, {"MFECHA", 'C', 11, 0},   {"FECHALARGA", 'C', 50, 0},
-      {"CUENTA", 'C', 200, 0},   {"STATUS", 'C', 10, 0}}},
+     {{"CHEQUERA", 'N', 3, 0},
+      {"FOLIO", 'N', 6, 0},
+      {"FECHA", 'C', 10, 0},
+      {"BENEFI", 'C', 50, 0},
+      {"CONCEP1", 'C', 50, 0},
+      {"CONCEP2", 'C', 50, 0},
+      {"CONCEP3", 'C', 50, 0},
+      {"IMPORTE", 'N', 12, 2},
+      {"MIMPORTE", 'C', 20, 0},
+      {"IMPLETRA", 'C', 250, 0},
+      {"MFECHA", 'C', 11, 0},
+      {"FECHALARGA", 'C', 50, 0},
+      {"CUENTA", 'C', 200, 0},
+      {"STATUS", 'C', 10, 0}}},
 };
 
 using ReaderTest = CommandFixture;

@@ -111,8 +111,7 @@ int ChOwn(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
 }
 
 int Truncate(const char* path, off_t size, fuse_file_info* fi) {
-  return Errno(fi ? ftruncate(static_cast<int>(fi->fh), size)
-                  : truncate(Real(path).c_str(), size));
+  return Errno(fi ? ftruncate(static_cast<int>(fi->fh), size) : truncate(Real(path).c_str(), size));
 }
 
 int UTimeNs(const char* path, const timespec tv[2], fuse_file_info* fi) {
@@ -143,7 +142,8 @@ int Read(const char*, char* buf, size_t size, off_t offset, fuse_file_info* fi) 
 int Write(const char* path, const char* buf, size_t size, off_t offset, fuse_file_info* fi) {
   if (const Fault* f = FaultFor(What::Write, path)) {
     if (offset >= f->bytes) return -f->error;
-    if (offset + static_cast<long long>(size) > f->bytes) size = static_cast<size_t>(f->bytes - offset);
+    if (offset + static_cast<long long>(size) > f->bytes)
+      size = static_cast<size_t>(f->bytes - offset);
   }
   const ssize_t n = pwrite(static_cast<int>(fi->fh), buf, size, offset);
   return n == -1 ? -errno : static_cast<int>(n);
@@ -220,7 +220,8 @@ bool ParseFault(const std::string& text, Fault& f) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: faultfs [--fault WHAT:ERRNO:PATTERN[:BYTES]]... FOLDER MOUNTPOINT\n");
+  std::fprintf(stderr,
+               "usage: faultfs [--fault WHAT:ERRNO:PATTERN[:BYTES]]... FOLDER MOUNTPOINT\n");
   return 2;
 }
 
@@ -278,8 +279,8 @@ int main(int argc, char** argv) {
   ops.removexattr = RemoveXAttr;
 
   // Single-threaded, and nothing cached that the folder's own view would miss.
-  std::vector<std::string> fuseArgs = {argv[0], "-s", "-o", "attr_timeout=0,entry_timeout=0,negative_timeout=0",
-                                       places[1]};
+  std::vector<std::string> fuseArgs = {
+      argv[0], "-s", "-o", "attr_timeout=0,entry_timeout=0,negative_timeout=0", places[1]};
   std::vector<char*> args;
   for (std::string& a : fuseArgs) args.push_back(a.data());
   return fuse_main(static_cast<int>(args.size()), args.data(), &ops, nullptr);

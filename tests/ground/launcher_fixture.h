@@ -18,9 +18,8 @@ class LauncherTest : public ::testing::Test {
 
   // Installs `fn` as the process-wide handler.
   static void Install(std::function<Value(const ErrorPtr&)> fn) {
-    ErrorBlock(Value(BlockFn([fn = std::move(fn)](const List& args) {
-      return fn(args.at(0).As<ErrorRecord>());
-    })));
+    ErrorBlock(Value(BlockFn(
+        [fn = std::move(fn)](const List& args) { return fn(args.at(0).As<ErrorRecord>()); })));
   }
 };
 

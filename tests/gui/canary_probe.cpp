@@ -25,8 +25,9 @@ void Overrun() {
 bool WriteCanary() {
   FILE* out = std::fopen("canary.txt", "wb");
   if (!out) return false;
-  std::fprintf(out, "%llx",
-               static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(__stack_chk_guard)));
+  std::fprintf(
+      out, "%llx",
+      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(__stack_chk_guard)));
   return std::fclose(out) == 0;
 }
 

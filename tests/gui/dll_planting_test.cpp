@@ -63,7 +63,8 @@ class Downloads {
 bool NativeFirst() {
   char overrides[512] = {};
   const DWORD n = GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
-  return n > 0 && n < sizeof overrides && std::string(overrides).find("version=n,b") != std::string::npos;
+  return n > 0 && n < sizeof overrides &&
+         std::string(overrides).find("version=n,b") != std::string::npos;
 }
 
 const Environment kEnglish = {{"LC_ALL", "en_US.UTF-8"}};
@@ -89,7 +90,8 @@ TEST(DllPlanting, TheProgramDoesNotLoadAVersionDllBesideIt) {
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));
   const MainWindow main = WaitMainWindow(program);
   ASSERT_NE(main.form, nullptr) << "the main window did not appear";
-  for (const std::string& by : downloads.AskedBy()) EXPECT_TRUE(SystemModule(by)) << "at start: " << by;
+  for (const std::string& by : downloads.AskedBy())
+    EXPECT_TRUE(SystemModule(by)) << "at start: " << by;
 
   Click(main.button1);
   const auto error = WaitErrorWindow(program);

@@ -59,7 +59,9 @@ void ExpectCentredOnThePrimaryMonitor(HWND window) {
 }
 
 // The font a control of this process draws with.
-HFONT FontHandle(HWND control) { return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)); }
+HFONT FontHandle(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+}
 
 void ExpectFont(HWND control, const char* face, int points) {
   LOGFONTA lf{};
@@ -236,7 +238,8 @@ TEST_F(AtScale, EveryTextOfTheMainWindowFitsInItsControlsFont) {
 // The error window as the handler shows it, looked at from a timer while it runs
 // modally, then closed.
 const char* const kMessage =
-    "DBCREATE(0) \r\nError DBFNTX/1004  Create error: chequera.dbf\r\nArguments: ()\r\n(DOS Error 32)";
+    "DBCREATE(0) \r\nError DBFNTX/1004  Create error: chequera.dbf\r\nArguments: ()\r\n(DOS Error "
+    "32)";
 
 void CALLBACK LookAtTheErrorWindow(HWND, UINT, UINT_PTR timer, DWORD) {
   TErrorForm* form = nullptr;
@@ -248,8 +251,9 @@ void CALLBACK LookAtTheErrorWindow(HWND, UINT, UINT_PTR timer, DWORD) {
   for (TControl* control : form->aControls()) {
     ExpectFont(control->Handle(), control == form->oMemo2 ? "Courier New" : "MS Sans Serif", 8);
   }
-  ExpectFitsTextBox(form->oMemo1->Handle(), {"DBCREATE(0) ", "Error DBFNTX/1004  Create error: chequera.dbf",
-                                             "Arguments: ()", "(DOS Error 32)"});
+  ExpectFitsTextBox(form->oMemo1->Handle(),
+                    {"DBCREATE(0) ", "Error DBFNTX/1004  Create error: chequera.dbf",
+                     "Arguments: ()", "(DOS Error 32)"});
   for (size_t i = 1; i + 2 < form->aControls().size(); ++i) {
     const HWND option = form->aControls()[i]->Handle();
     ExpectFitsButton(option, Text(option));

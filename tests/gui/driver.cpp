@@ -185,7 +185,8 @@ bool Program::WriteFile(const std::string& name, const std::string& bytes) const
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const BOOL ok =
+      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   return ok && written == bytes.size();
 }
@@ -205,7 +206,8 @@ std::vector<HWND> Children(HWND parent) {
 
 HWND FindChild(HWND parent, const std::string& caption, const std::string& className) {
   for (HWND child : Children(parent)) {
-    if (Text(child) == caption && (className.empty() || _stricmp(ClassName(child).c_str(), className.c_str()) == 0)) {
+    if (Text(child) == caption &&
+        (className.empty() || _stricmp(ClassName(child).c_str(), className.c_str()) == 0)) {
       return child;
     }
   }
@@ -283,7 +285,8 @@ int CaptionWidth(const std::string& caption, const std::string& face, int points
   HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ old = SelectObject(screen, font);
   RECT r{0, 0, 0, 0};
-  const bool measured = DrawTextA(screen, caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE) != 0;
+  const bool measured =
+      DrawTextA(screen, caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE) != 0;
   SelectObject(screen, old);
   DeleteObject(font);
   ReleaseDC(nullptr, screen);
@@ -291,7 +294,8 @@ int CaptionWidth(const std::string& caption, const std::string& face, int points
 }
 
 int CaptionRoom(HWND button) {
-  return ClientRect(button).Width() - 2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXBORDER));
+  return ClientRect(button).Width() -
+         2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXBORDER));
 }
 
 bool IsEnabled(HWND hwnd) { return IsWindowEnabled(hwnd) != 0; }
@@ -323,7 +327,8 @@ void PressKey(HWND top, UINT vk) {
 void PressAltKey(HWND top, char letter) {
   HWND target = WaitFocused(top);
   // Alt held: bit 29 (context code).
-  PostMessageA(target ? target : top, WM_SYSCHAR, static_cast<unsigned char>(letter), 1 | (1L << 29));
+  PostMessageA(target ? target : top, WM_SYSCHAR, static_cast<unsigned char>(letter),
+               1 | (1L << 29));
 }
 
 void PressAltF4(HWND top) {

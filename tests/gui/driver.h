@@ -124,12 +124,12 @@ HWND Focused(HWND top);
 HWND WaitFocused(HWND top, int timeoutMs = 15000);
 
 // Posted presses.
-void Click(HWND button);                       // BM_CLICK
-void PressKey(HWND top, UINT vk);              // WM_KEYDOWN + WM_KEYUP to the focused control
-void PressAltKey(HWND top, char letter);       // Alt+letter: WM_SYSCHAR to the focused control
-void PressAltF4(HWND top);                     // WM_SYSKEYDOWN VK_F4 with Alt to the focused control
-void Close(HWND top);                          // WM_CLOSE
-void SysClose(HWND top);                       // WM_SYSCOMMAND SC_CLOSE (close box, system menu)
+void Click(HWND button);                  // BM_CLICK
+void PressKey(HWND top, UINT vk);         // WM_KEYDOWN + WM_KEYUP to the focused control
+void PressAltKey(HWND top, char letter);  // Alt+letter: WM_SYSCHAR to the focused control
+void PressAltF4(HWND top);                // WM_SYSKEYDOWN VK_F4 with Alt to the focused control
+void Close(HWND top);                     // WM_CLOSE
+void SysClose(HWND top);                  // WM_SYSCOMMAND SC_CLOSE (close box, system menu)
 void DoubleClickFrame(HWND top, int hitTest);  // WM_NCLBUTTONDBLCLK (HTCAPTION 2 for the caption)
 
 // A key as the keyboard delivers it, without waiting: to the window that has the

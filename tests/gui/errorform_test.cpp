@@ -16,11 +16,14 @@ namespace qm::gui {
 namespace {
 
 // What the probe is given ("\n": line break) and what the message box shows.
-const char* const kMessageArg = "DBCREATE(0) \\nError DBCMD/1014  Argument error: DBCREATE\\nArguments: ()";
-const char* const kMessage = "DBCREATE(0) \r\nError DBCMD/1014  Argument error: DBCREATE\r\nArguments: ()";
+const char* const kMessageArg =
+    "DBCREATE(0) \\nError DBCMD/1014  Argument error: DBCREATE\\nArguments: ()";
+const char* const kMessage =
+    "DBCREATE(0) \r\nError DBCMD/1014  Argument error: DBCREATE\r\nArguments: ()";
 
 std::string LogFixture() {
-  const auto bytes = test::WholeFile(WindowsPath(std::string(QM_ERRORFORM_FIXTURES) + "/Error.log"));
+  const auto bytes =
+      test::WholeFile(WindowsPath(std::string(QM_ERRORFORM_FIXTURES) + "/Error.log"));
   if (!bytes || bytes->empty()) ADD_FAILURE() << "no fixture Error.log";
   return bytes.value_or("");
 }
@@ -50,12 +53,11 @@ class ErrorFormTest : public ::testing::Test {
     buttons_ = w->options;
     details_ = w->details;
     memo2_ = w->log;
-    ASSERT_EQ(buttons_.size(), static_cast<size_t>(std::count(options.begin(), options.end(), '|') + 1));
+    ASSERT_EQ(buttons_.size(),
+              static_cast<size_t>(std::count(options.begin(), options.end(), '|') + 1));
   }
 
-  void ExpectExit(DWORD code) {
-    EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(code));
-  }
+  void ExpectExit(DWORD code) { EXPECT_EQ(program_->WaitExit(), std::optional<DWORD>(code)); }
 
   std::unique_ptr<Program> program_;
   HWND main_ = nullptr, form_ = nullptr, memo1_ = nullptr, memo2_ = nullptr, details_ = nullptr;
@@ -79,7 +81,8 @@ TEST_P(ErrorFormLayout, ButtonsAtTheirPlacesAnswerTheirPlace) {
   ASSERT_EQ(buttons_.size(), c.captions.size());
   for (size_t i = 0; i < buttons_.size(); ++i) {
     EXPECT_EQ(Text(buttons_[i]), c.captions[i]);
-    EXPECT_EQ(ChildRect(buttons_[i]), (Rect{5 + 80 * static_cast<int>(i), 75, 80 + 80 * static_cast<int>(i), 100}))
+    EXPECT_EQ(ChildRect(buttons_[i]),
+              (Rect{5 + 80 * static_cast<int>(i), 75, 80 + 80 * static_cast<int>(i), 100}))
         << "button " << i + 1;
     EXPECT_EQ(ClassName(buttons_[i]), "Button");
   }
@@ -152,25 +155,25 @@ TEST_P(ErrorFormKeys, Answer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Close, ErrorFormKeys,
-    ::testing::Values(
-        KeyCase{"CloseBox", [](HWND f) { SysClose(f); }, 0},
-        KeyCase{"WmClose", [](HWND f) { Close(f); }, 0},
-        KeyCase{"Escape", [](HWND f) { PressKey(f, VK_ESCAPE); }, 0},
-        KeyCase{"AltF4", [](HWND f) { PressAltF4(f); }, 0},
-        // Any frame part but the caption bar keeps its own handling: a double
-        // click on the system menu icon closes the window.
-        KeyCase{"DoubleClickSystemMenu", [](HWND f) { DoubleClickFrame(f, HTSYSMENU); }, 0},
-        KeyCase{"Enter", [](HWND f) { PressKey(f, VK_RETURN); }, 1},
-        KeyCase{"Space", [](HWND f) { PressKey(f, VK_SPACE); }, 1},
-        KeyCase{"TabThenEnter",
-                [](HWND f) {
-                  PressKey(f, VK_TAB);
-                  PressKey(f, VK_RETURN);
-                },
-                2},
-        KeyCase{"AltQ", [](HWND f) { PressAltKey(f, 'q'); }, 1},
-        KeyCase{"AltR", [](HWND f) { PressAltKey(f, 'r'); }, 2},
-        KeyCase{"AltI", [](HWND f) { PressAltKey(f, 'i'); }, 3}),
+    ::testing::Values(KeyCase{"CloseBox", [](HWND f) { SysClose(f); }, 0},
+                      KeyCase{"WmClose", [](HWND f) { Close(f); }, 0},
+                      KeyCase{"Escape", [](HWND f) { PressKey(f, VK_ESCAPE); }, 0},
+                      KeyCase{"AltF4", [](HWND f) { PressAltF4(f); }, 0},
+                      // Any frame part but the caption bar keeps its own handling: a double
+                      // click on the system menu icon closes the window.
+                      KeyCase{"DoubleClickSystemMenu",
+                              [](HWND f) { DoubleClickFrame(f, HTSYSMENU); }, 0},
+                      KeyCase{"Enter", [](HWND f) { PressKey(f, VK_RETURN); }, 1},
+                      KeyCase{"Space", [](HWND f) { PressKey(f, VK_SPACE); }, 1},
+                      KeyCase{"TabThenEnter",
+                              [](HWND f) {
+                                PressKey(f, VK_TAB);
+                                PressKey(f, VK_RETURN);
+                              },
+                              2},
+                      KeyCase{"AltQ", [](HWND f) { PressAltKey(f, 'q'); }, 1},
+                      KeyCase{"AltR", [](HWND f) { PressAltKey(f, 'r'); }, 2},
+                      KeyCase{"AltI", [](HWND f) { PressAltKey(f, 'i'); }, 3}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorFormTest, DetailsOpenWithTheLogOnTheClipboardAndClose) {
@@ -223,16 +226,19 @@ TEST_F(ErrorFormTest, CaptionDoubleClickMaximisesWithDetailsThenRestores) {
     const Rect c = ClientRect(form_);
     return ChildRect(memo2_) == Rect{6, 110, c.Width() - 7, c.Height() - 6};
   };
-  EXPECT_TRUE(WaitUntil(logBoxFills, 3000)) << ChildRect(memo2_).Width() << "x" << ChildRect(memo2_).Height();
+  EXPECT_TRUE(WaitUntil(logBoxFills, 3000))
+      << ChildRect(memo2_).Width() << "x" << ChildRect(memo2_).Height();
   const Rect client = ClientRect(form_);
   // The message widens and the details button keeps its distance to the right edge.
   EXPECT_EQ(ChildRect(memo1_), (Rect{6, 8, client.Width() - (width - 588), 68}));
-  EXPECT_EQ(ChildRect(details_), (Rect{client.Width() - (width - 512), 75, client.Width() - (width - 587), 100}));
+  EXPECT_EQ(ChildRect(details_),
+            (Rect{client.Width() - (width - 512), 75, client.Width() - (width - 587), 100}));
   EXPECT_EQ(ChildRect(buttons_[0]), (Rect{5, 75, 80, 100}));
 
   DoubleClickFrame(form_, HTCAPTION);
   ASSERT_TRUE(WaitUntil([&] { return !IsMaximized(form_) && IsEnabled(details_); }));
-  EXPECT_TRUE(WaitUntil(logBoxFills, 3000)) << ChildRect(memo2_).Width() << "x" << ChildRect(memo2_).Height();
+  EXPECT_TRUE(WaitUntil(logBoxFills, 3000))
+      << ChildRect(memo2_).Width() << "x" << ChildRect(memo2_).Height();
   EXPECT_EQ(WindowRect(form_).Width(), 600);
   EXPECT_EQ(WindowRect(form_).left, before.left);
   EXPECT_EQ(ClientRect(form_).Height(), 265);
@@ -290,13 +296,14 @@ TEST_P(ErrorFormKeyboard, SurvivesACaptionDoubleClickOnTheFocusedDetailsButton) 
   ExpectExit(c.answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CaptionDoubleClick, ErrorFormKeyboard,
-    ::testing::Values(KeyboardCase{"MaximisedEscape", false, false, 0},
-                      KeyboardCase{"MaximisedTabToQuitEnter", false, true, 1},
-                      KeyboardCase{"RestoredEscape", true, false, 0},
-                      KeyboardCase{"RestoredTabToQuitEnter", true, true, 1}),
-    [](const ::testing::TestParamInfo<KeyboardCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CaptionDoubleClick, ErrorFormKeyboard,
+                         ::testing::Values(KeyboardCase{"MaximisedEscape", false, false, 0},
+                                           KeyboardCase{"MaximisedTabToQuitEnter", false, true, 1},
+                                           KeyboardCase{"RestoredEscape", true, false, 0},
+                                           KeyboardCase{"RestoredTabToQuitEnter", true, true, 1}),
+                         [](const ::testing::TestParamInfo<KeyboardCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ErrorFormTest, WithoutALogTheDetailsViewIsEmpty) {
   ASSERT_NO_FATAL_FAILURE(Open("quit", "Error", false));

@@ -89,14 +89,13 @@ TEST_P(FaultyShare, TheRefusedTableIsReportedAndNotLeftBehind) {
   EXPECT_EQ(program.Files(), std::vector<std::string>{"Error.log"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Shares, FaultyShare, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char* p = info.param.share; *p; ++p) {
-                             if (*p != '-') name += *p;
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shares, FaultyShare, ::testing::ValuesIn(kRefusals), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.share; *p; ++p) {
+    if (*p != '-') name += *p;
+  }
+  return name;
+});
 
 // The control: the same file system passing everything through.
 TEST(FaultyShareControl, APassThroughShareGetsTheThreeTablesByteForByte) {
@@ -114,7 +113,8 @@ TEST(FaultyShareControl, APassThroughShareGetsTheThreeTablesByteForByte) {
     const auto bytes = program.ReadFile(name);
     ASSERT_TRUE(bytes) << name;
     const std::string base = name.substr(0, name.size() - 4);
-    EXPECT_EQ(test::WithoutDate(*bytes), test::WithoutDate(test::HexFixtureText(base + ".hex"))) << name;
+    EXPECT_EQ(test::WithoutDate(*bytes), test::WithoutDate(test::HexFixtureText(base + ".hex")))
+        << name;
   }
   Close(main.form);
   EXPECT_EQ(program.WaitExit(), std::optional<DWORD>(0));

@@ -87,8 +87,8 @@ TEST_F(CreateFailure, IgnoreOnTheFirstTableLetsTheOthersBeCreated) {
 
   Close(main_.form);
   EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(1)) << "an error was logged";
-  EXPECT_EQ(program_.Files(), (std::vector<std::string>{"Error.log", "benefis.dbf", "chequera.dbf",
-                                                        "cheques.dbf"}));
+  EXPECT_EQ(program_.Files(),
+            (std::vector<std::string>{"Error.log", "benefis.dbf", "chequera.dbf", "cheques.dbf"}));
 }
 
 TEST_F(CreateFailure, RetryWhileAnotherProcessHoldsTheFileLogsEachTryThenCreatesIt) {
@@ -381,18 +381,17 @@ TEST_P(MemoryShortage, ItsBoxStopsEveryWindowOfTheProgram) {
   EXPECT_EQ(program_->Files(), GetParam().files);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Where, MemoryShortage,
-    ::testing::Values(Shortage{"memory-slot", {}},
-                      Shortage{"memory-buffer", {"chequera.dbf"}},
-                      Shortage{"memory-text", {"chequera.dbf"}}),
-    [](const ::testing::TestParamInfo<Shortage>& info) {
-      std::string name = info.param.probeCase;
-      for (char& c : name) {
-        if (c == '-') c = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Where, MemoryShortage,
+                         ::testing::Values(Shortage{"memory-slot", {}},
+                                           Shortage{"memory-buffer", {"chequera.dbf"}},
+                                           Shortage{"memory-text", {"chequera.dbf"}}),
+                         [](const ::testing::TestParamInfo<Shortage>& info) {
+                           std::string name = info.param.probeCase;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace qm::gui

@@ -184,10 +184,13 @@ std::vector<LanguageCase> TestLanguages() {
     auto text = [language](unsigned id, const std::string& arg = "") {
       return ExpectedText(language, id, arg);
     };
-    cases.push_back({entry.substr(0, first), "Error.log." + entry.substr(second + 1),
+    cases.push_back({entry.substr(0, first),
+                     "Error.log." + entry.substr(second + 1),
                      text(kTextErrorCaption),
                      {text(kTextQuit), text(kTextRetry), text(kTextIgnore)},
-                     text(kTextDetails), text(kTextError), text(kTextArguments),
+                     text(kTextDetails),
+                     text(kTextError),
+                     text(kTextArguments),
                      text(kTextDosError, "5")});
   }
   return cases;
@@ -211,8 +214,9 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   Click(main.button1);
   const auto error = WaitErrorWindow(program, nullptr, c.title);
   ASSERT_TRUE(error) << "no error window titled " << c.title;
-  EXPECT_EQ(Text(error->message), "DBCREATE(0) \r\n" + c.severity + " DBFNTX/1004  Create error: chequera.dbf\r\n" +
-                                     c.arguments + "\r\n" + c.dosError);
+  EXPECT_EQ(Text(error->message), "DBCREATE(0) \r\n" + c.severity +
+                                      " DBFNTX/1004  Create error: chequera.dbf\r\n" + c.arguments +
+                                      "\r\n" + c.dosError);
   EXPECT_EQ(Captions(error->options), c.options);
   EXPECT_EQ(Text(error->details), c.details + " >>>");
 
@@ -227,7 +231,8 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
     EXPECT_LE(width, CaptionRoom(button)) << caption;
   }
 
-  const auto fixture = test::WholeFile(WindowsPath(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture));
+  const auto fixture =
+      test::WholeFile(WindowsPath(std::string(QM_HANDLER_FIXTURES) + "/" + c.fixture));
   ASSERT_TRUE(fixture) << c.fixture;
   const auto log = program.ReadFile("Error.log");
   ASSERT_TRUE(log) << "no Error.log while the error window is open";
@@ -255,9 +260,10 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   EXPECT_EQ(program.ReadFile("Error.log"), log) << "the log stays as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, InTheUsersLanguage, ::testing::ValuesIn(TestLanguages()),
-    [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.locale; });
+INSTANTIATE_TEST_SUITE_P(Languages, InTheUsersLanguage, ::testing::ValuesIn(TestLanguages()),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                           return info.param.locale;
+                         });
 
 }  // namespace
 }  // namespace qm::gui

@@ -34,7 +34,8 @@ class MainWindowTest : public ::testing::Test {
       const auto bytes = program_.ReadFile(name);
       ASSERT_TRUE(bytes) << name;
       const std::string base = name.substr(0, name.size() - 4);
-      EXPECT_EQ(test::WithoutDate(*bytes), test::WithoutDate(test::HexFixtureText(base + ".hex"))) << name;
+      EXPECT_EQ(test::WithoutDate(*bytes), test::WithoutDate(test::HexFixtureText(base + ".hex")))
+          << name;
     }
   }
 
@@ -106,15 +107,9 @@ class PressCreate : public MainWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(PressCreate, WritesTheThreeTablesAndReportsTheEnd) {
   switch (GetParam()) {
-    case Press::Enter:
-      PressKey(w_.form, VK_RETURN);
-      break;
-    case Press::Space:
-      PressKey(w_.form, VK_SPACE);
-      break;
-    case Press::Click:
-      Click(w_.button1);
-      break;
+    case Press::Enter: PressKey(w_.form, VK_RETURN); break;
+    case Press::Space: PressKey(w_.form, VK_SPACE); break;
+    case Press::Click: Click(w_.button1); break;
   }
   ASSERT_TRUE(WaitText(w_.label, "Proceso terminado..."));
   ExpectTablesAsLaidOut();
@@ -146,15 +141,9 @@ class CloseWithoutClick : public MainWindowTest, public ::testing::WithParamInte
 
 TEST_P(CloseWithoutClick, EndsTheProgramWithCodeZero) {
   switch (GetParam()) {
-    case CloseBy::Message:
-      Close(w_.form);
-      break;
-    case CloseBy::CloseBox:
-      SysClose(w_.form);
-      break;
-    case CloseBy::AltF4:
-      PressAltF4(w_.form);
-      break;
+    case CloseBy::Message: Close(w_.form); break;
+    case CloseBy::CloseBox: SysClose(w_.form); break;
+    case CloseBy::AltF4: PressAltF4(w_.form); break;
   }
   EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(0));
   EXPECT_EQ(program_.Files(), std::vector<std::string>{});
@@ -195,7 +184,8 @@ class ErrorOnTheFirstTable : public ::testing::Test {
     const auto error = WaitErrorWindow(program_);
     ASSERT_TRUE(error) << "no error window with the focus on its quit button";
     error_ = *error;
-    EXPECT_FALSE(IsEnabled(main_.form)) << "the main window is disabled while the error window is open";
+    EXPECT_FALSE(IsEnabled(main_.form))
+        << "the main window is disabled while the error window is open";
     EXPECT_EQ(GetWindow(error_.form, GW_OWNER), main_.form);
   }
 

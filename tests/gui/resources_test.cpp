@@ -19,8 +19,8 @@ using qm::gui::WindowsPath;
 
 std::wstring Wide(const std::string& text) {
   std::wstring out(text.size(), L'\0');
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                                    static_cast<int>(out.size()));
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    out.data(), static_cast<int>(out.size()));
   out.resize(n > 0 ? n : 0);
   return out;
 }
@@ -60,7 +60,8 @@ class ProgramResources : public ::testing::Test {
     HRSRC found = FindResourceA(module_, name, type);
     if (!found) return {};
     HGLOBAL loaded = LoadResource(module_, found);
-    return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(module_, found));
+    return std::string(static_cast<const char*>(LockResource(loaded)),
+                       SizeofResource(module_, found));
   }
 
   HMODULE module_ = nullptr;
@@ -75,7 +76,8 @@ TEST_F(ProgramResources, OneIconGroupWithSeveralSizes) {
 TEST_F(ProgramResources, IconGroupHasA256PixelImage) {
   const std::string group = Bytes(MAKEINTRESOURCEA(14), MAKEINTRESOURCEA(1));
   ASSERT_GE(group.size(), 6u);
-  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5])
+                                                                    << 8;
   ASSERT_EQ(group.size(), 6u + 14u * count);
   bool found = false;
   for (unsigned i = 0; i < count; ++i) {
@@ -89,10 +91,12 @@ TEST_F(ProgramResources, IconGroupHasA256PixelImage) {
 TEST_F(ProgramResources, IconGroupHasTheFrameSizesOfEveryDisplayScale) {
   const std::string group = Bytes(MAKEINTRESOURCEA(14), MAKEINTRESOURCEA(1));
   ASSERT_GE(group.size(), 6u);
-  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5]) << 8;
+  const unsigned count = static_cast<unsigned char>(group[4]) | static_cast<unsigned char>(group[5])
+                                                                    << 8;
   ASSERT_EQ(group.size(), 6u + 14u * count);
   std::vector<int> widths;
-  for (unsigned i = 0; i < count; ++i) widths.push_back(static_cast<unsigned char>(group[6 + 14 * i]));
+  for (unsigned i = 0; i < count; ++i)
+    widths.push_back(static_cast<unsigned char>(group[6 + 14 * i]));
   for (int width : {16, 20, 24, 32, 40, 48, 64}) {
     EXPECT_NE(std::find(widths.begin(), widths.end(), width), widths.end()) << width;
   }
@@ -100,7 +104,8 @@ TEST_F(ProgramResources, IconGroupHasTheFrameSizesOfEveryDisplayScale) {
 
 // As the program's windows load it: the large and the small size, each found.
 TEST_F(ProgramResources, TheIconLoadsAtTheSizesOfTheWindowFrame) {
-  for (const auto& [cx, cy] : {std::pair{SM_CXICON, SM_CYICON}, std::pair{SM_CXSMICON, SM_CYSMICON}}) {
+  for (const auto& [cx, cy] :
+       {std::pair{SM_CXICON, SM_CYICON}, std::pair{SM_CXSMICON, SM_CYSMICON}}) {
     const int width = GetSystemMetrics(cx);
     HICON icon = static_cast<HICON>(
         LoadImageA(module_, MAKEINTRESOURCEA(1), IMAGE_ICON, width, GetSystemMetrics(cy), 0));
@@ -127,15 +132,15 @@ TEST_F(ProgramResources, ManifestAsksForCommonControlsSix) {
 
 TEST_F(ProgramResources, ManifestStatesOsLevelAndDpi) {
   const std::string manifest = Bytes(MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1));
-  for (const char* entry : {
-           "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",  // Vista
-           "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",  // 7
-           "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",  // 8
-           "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // 8.1
-           "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // 10, 11
-           "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
-           ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>",
-           "name=\"Quilmoro\" version=\"" QM_VERSION_TEXT "\""}) {
+  for (const char* entry :
+       {"<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",  // Vista
+        "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",  // 7
+        "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",  // 8
+        "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // 8.1
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // 10, 11
+        "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>", ">true/pm</dpiAware>",
+        ">PerMonitorV2, PerMonitor</dpiAwareness>",
+        "name=\"Quilmoro\" version=\"" QM_VERSION_TEXT "\""}) {
     EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
   }
 }
@@ -170,7 +175,8 @@ TEST(ProgramVersionInformation, SpanishTextsAndTheProjectVersion) {
   for (const auto& [key, text] : expected) {
     wchar_t* value = nullptr;
     const std::wstring path = std::wstring(L"\\StringFileInfo\\0C0A04E4\\") + key;
-    ASSERT_TRUE(VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
+    ASSERT_TRUE(
+        VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
         << Narrow(key);
     EXPECT_EQ(std::wstring(value), text) << Narrow(key);
   }

@@ -79,8 +79,7 @@ class TShowErrorProbe : public qm::gui::TProbeForm {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   qm::InstallPlatformFiles();  // as every program starts: the window reads the log through it
   const char* envMessage = std::getenv("QM_PROBE_MESSAGE");
-  const std::string message =
-      Message(__argc > 1 ? __argv[1] : (envMessage ? envMessage : ""));
+  const std::string message = Message(__argc > 1 ? __argv[1] : (envMessage ? envMessage : ""));
   qm::Application.cTitle("Quilmoro");
   qm::New<TShowErrorProbe>(&qm::Application, message, Options(__argc, __argv))->Show();
   qm::Application.Run();

@@ -142,8 +142,9 @@ void Run::PlaceObstacles() {
       if (!program_->WriteFile(o.table, kHeldBytes)) failure_ = "cannot write " + o.table;
       o.holder = std::make_unique<HeldFile>(path, OPEN_EXISTING);
       if (!o.holder->Held()) failure_ = "cannot hold " + o.table;
-      Note("obstacle: " + o.table + " held without sharing, released " +
-           (o.releaseAt < 0 ? std::string("at the end") : "at step " + std::to_string(o.releaseAt)));
+      Note(
+          "obstacle: " + o.table + " held without sharing, released " +
+          (o.releaseAt < 0 ? std::string("at the end") : "at step " + std::to_string(o.releaseAt)));
     }
     obstacles_.push_back(std::move(o));
   }
@@ -194,7 +195,8 @@ std::string Run::KeyboardLost() const {
   if (!active || ProcessOf(active) != program_->ProcessId()) {
     // A window of ours that could take the keyboard, and none of ours has it.
     for (HWND w : program_->Windows()) {
-      if (IsWindowEnabled(w)) return "no window of the program is active: " + Describe(w) + " is up";
+      if (IsWindowEnabled(w))
+        return "no window of the program is active: " + Describe(w) + " is up";
     }
     return {};
   }
@@ -204,7 +206,8 @@ std::string Run::KeyboardLost() const {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(active, nullptr), &info)) return {};
   const HWND focus = info.hwndFocus;
   if (focus == active) return {};
-  if (focus && IsChild(active, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus)) return {};
+  if (focus && IsChild(active, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+    return {};
   return "keyboard focus lost in " + Describe(active) + ": focus on " + Describe(focus);
 }
 
@@ -238,7 +241,8 @@ void Run::Act(HWND target) {
   if (roll < 30) {
     std::vector<HWND> buttons;
     for (HWND child : Children(target)) {
-      if (_stricmp(ClassName(child).c_str(), "Button") == 0 && IsVisible(child) && IsEnabled(child)) {
+      if (_stricmp(ClassName(child).c_str(), "Button") == 0 && IsVisible(child) &&
+          IsEnabled(child)) {
         buttons.push_back(child);
       }
     }
@@ -305,7 +309,8 @@ bool Run::CloseEverything() {
 void Run::CheckDisk(DWORD exitCode) {
   const bool logged = program_->HasFile("Error.log");
   if (exitCode != (logged ? 1u : 0u)) {
-    failure_ = "exit code " + std::to_string(exitCode) + (logged ? " with" : " without") + " Error.log";
+    failure_ =
+        "exit code " + std::to_string(exitCode) + (logged ? " with" : " without") + " Error.log";
     return;
   }
   std::map<std::string, const Obstacle*> obstacleAt;
@@ -400,8 +405,9 @@ int main(int argc, char** argv) {
     if (verbose) std::printf("seed %u\n", seed);
     qm::gui::Run run(seed, verbose);
     const std::string failure = run.Go();
-    const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - t0).count());
+    const long ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count());
     if (failure.empty()) {
       std::printf("seed %u: ok (%ld ms)\n", seed, ms);
     } else {
@@ -412,7 +418,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   const long total = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-  std::printf("%zu runs, %zu passed, %d failed, %ld s\n", seeds.size(), seeds.size() - failed, failed, total);
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+          .count());
+  std::printf("%zu runs, %zu passed, %d failed, %ld s\n", seeds.size(), seeds.size() - failed,
+              failed, total);
   return failed == 0 ? 0 : 1;
 }

@@ -33,10 +33,12 @@ TEST_P(MessageTest, OneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, MessageTest,
     ::testing::Values(
-        MessageCase{2, "Create error", "chequera.dbf", "", "Error DBFNTX/1004  Create error: chequera.dbf"},
+        MessageCase{2, "Create error", "chequera.dbf", "",
+                    "Error DBFNTX/1004  Create error: chequera.dbf"},
         MessageCase{2, "Create error", "chequera.dbf", "DBCREATE",
                     "Error DBFNTX/1004  Create error: chequera.dbf"},
-        MessageCase{2, "Argument error", "", "DBCREATE", "Error DBFNTX/1004  Argument error: DBCREATE"},
+        MessageCase{2, "Argument error", "", "DBCREATE",
+                    "Error DBFNTX/1004  Argument error: DBCREATE"},
         MessageCase{2, "Argument error", " \t\r\n", "DBCREATE",
                     "Error DBFNTX/1004  Argument error: DBCREATE"},
         MessageCase{2, "Argument error", "", "  ", "Error DBFNTX/1004  Argument error"},
@@ -116,7 +118,8 @@ TEST(Arguments, EmptyListGivesEmptyText) {
 
 TEST(Arguments, IndexIsRightAlignedInTwo) {
   List values;
-  for (int i = 1; i <= 10; ++i) values.push_back(Value(std::string(1, static_cast<char>('a' + i - 1))));
+  for (int i = 1; i <= 10; ++i)
+    values.push_back(Value(std::string(1, static_cast<char>('a' + i - 1))));
   const ErrorPtr e = std::make_shared<ErrorRecord>();
   e->Args(Value(values));
   const std::string text = ARGUMENTS(e);

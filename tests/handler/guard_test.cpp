@@ -15,8 +15,9 @@ TEST_F(HandlerTest, ErrorInsideTheWindowEndsTheRunThroughTheGuard) {
   ErrorAnswer inner = ErrorAnswer::TakeDefault;
   ui_.whileShown = [&inner] { inner = RaiseSecondError("TERRORFORM:SHOWMODAL", 77); };
   ui_.choices = {0};  // the window's loop stops once the quit is pending
-  EXPECT_EQ(RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); }),
-            ErrorAnswer::Break);
+  EXPECT_EQ(
+      RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); }),
+      ErrorAnswer::Break);
   EXPECT_EQ(inner, ErrorAnswer::Break);
   EXPECT_EQ(ui_.messages.size(), 1u);  // no second window: the handler did not recurse
   ASSERT_EQ(ui_.infoBoxes.size(), 1u);
@@ -30,8 +31,9 @@ TEST_F(HandlerTest, ErrorInsideTheWindowEndsTheRunThroughTheGuard) {
   ClearRequest();
   ui_.whileShown = nullptr;
   ui_.choices = {3};
-  EXPECT_EQ(RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); }),
-            ErrorAnswer::TakeDefault);
+  EXPECT_EQ(
+      RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); }),
+      ErrorAnswer::TakeDefault);
   EXPECT_EQ(ui_.messages.size(), 2u);
   EXPECT_EQ(ui_.infoBoxes.size(), 1u);
 }
@@ -42,8 +44,9 @@ TEST_F(HandlerTest, ErrorWhileTheLogIsWrittenShowsNoWindow) {
     return FixedHostFacts();
   });
   ui_.choices = {3};
-  EXPECT_EQ(RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); }),
-            ErrorAnswer::Break);
+  EXPECT_EQ(
+      RaiseFromTableRoad([](const ErrorPtr& e) { FillCreateFailure(e, kCanRetry | kCanDefault); }),
+      ErrorAnswer::Break);
   ASSERT_EQ(ui_.infoBoxes.size(), 1u);
   EXPECT_EQ(ui_.infoBoxes[0], "Error BASE/1003  Argument error: SUBSTR inside ERRORSYS, line: 31");
   EXPECT_TRUE(ui_.messages.empty());

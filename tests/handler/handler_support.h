@@ -24,12 +24,12 @@ HostFacts FixedHostFacts();
 
 // What the fake window and message box saw.
 struct FakeUi {
-  std::vector<std::string> messages;                 // one per showError call
-  std::vector<std::vector<std::string>> options;     // idem
-  std::vector<std::string> logsSeen;                 // "Error.log" as the window opened
+  std::vector<std::string> messages;              // one per showError call
+  std::vector<std::vector<std::string>> options;  // idem
+  std::vector<std::string> logsSeen;              // "Error.log" as the window opened
   std::vector<std::string> infoBoxes;
   int closeDataSourceCalls = 0;
-  std::vector<int> choices;   // answered in turn; the last one repeats
+  std::vector<int> choices;          // answered in turn; the last one repeats
   std::function<void()> whileShown;  // runs inside the window
 };
 
@@ -52,7 +52,6 @@ class HandlerTest : public ::testing::Test {
   static bool LogExists();
 
  protected:
-
   FakeUi ui_;
   std::optional<test::TempDir> scratch_;  // the current directory of one test
 };

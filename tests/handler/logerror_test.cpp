@@ -19,7 +19,9 @@
 namespace qm {
 namespace {
 
-void CreateFailure(const ErrorPtr& e) { HandlerTest::FillCreateFailure(e, kCanRetry | kCanDefault); }
+void CreateFailure(const ErrorPtr& e) {
+  HandlerTest::FillCreateFailure(e, kCanRetry | kCanDefault);
+}
 
 TEST_F(HandlerTest, LogMatchesTheFixtureByteForByte) {
   SelectSlot(1);
@@ -119,8 +121,9 @@ TEST_F(HandlerTest, EveryFailingOperationOfTheLog) {
   ui_.choices = {3};
   RaiseFromTableRoad(CreateFailure);
   const std::vector<std::string> operations = clean.log;
-  EXPECT_EQ(operations, (std::vector<std::string>{
-                            "open Error.log", "write 0 " + std::to_string(full.size()), "close Error.log"}));
+  EXPECT_EQ(operations,
+            (std::vector<std::string>{"open Error.log", "write 0 " + std::to_string(full.size()),
+                                      "close Error.log"}));
   EXPECT_EQ(text(disk.files["Error.log"]), full);
   EXPECT_FALSE(LogExists());  // nothing went past the layer
 
@@ -203,9 +206,9 @@ TEST_F(HandlerTest, TheLogIsReadBackThroughTheFileLayer) {
   test::FaultFiles clean(disk);
   SetFiles(&clean);
   EXPECT_EQ(ReadWholeFile("Error.log"), big);
-  EXPECT_EQ(clean.log, (std::vector<std::string>{"open-read Error.log", "read 0 65536",
-                                                 "read 65536 65536", "read 131072 65536",
-                                                 "close Error.log"}));
+  EXPECT_EQ(clean.log,
+            (std::vector<std::string>{"open-read Error.log", "read 0 65536", "read 65536 65536",
+                                      "read 131072 65536", "close Error.log"}));
   EXPECT_EQ(disk.OpenCount(), 0u);
 
   test::FaultFiles failing(disk);
@@ -294,12 +297,13 @@ TEST_P(BannerTest, CentredIn79) {
 
 INSTANTIATE_TEST_SUITE_P(
     Banners, BannerTest,
-    ::testing::Values(
-        BannerCase{" Error log file ", '*', std::string(31, '*') + " Error log file " + std::string(32, '*')},
-        BannerCase{" Registro de errores ", '-',
-                   std::string(29, '-') + " Registro de errores " + std::string(29, '-')},
-        BannerCase{"", '-', std::string(79, '-')},
-        BannerCase{std::string(100, 'a'), '-', std::string(79, 'a')}));
+    ::testing::Values(BannerCase{" Error log file ", '*',
+                                 std::string(31, '*') + " Error log file " + std::string(32, '*')},
+                      BannerCase{
+                          " Registro de errores ", '-',
+                          std::string(29, '-') + " Registro de errores " + std::string(29, '-')},
+                      BannerCase{"", '-', std::string(79, '-')},
+                      BannerCase{std::string(100, 'a'), '-', std::string(79, 'a')}));
 
 TEST(LogDate, TwoDigitsEach) {
   EXPECT_EQ(LogDate(2026, 12, 5), "12/05/26");

@@ -16,7 +16,9 @@ using Options = std::vector<std::string>;
 const Options kQuitRetryIgnore{"&Quit", "&Retry", "&Ignore"};
 constexpr unsigned kRetryOrDefault = kCanRetry | kCanDefault;
 
-std::string FirstLine(const std::string& message) { return message.substr(0, message.find("\r\n")); }
+std::string FirstLine(const std::string& message) {
+  return message.substr(0, message.find("\r\n"));
+}
 
 TEST_F(HandlerTest, CreateFailureShowsFourLinesAndThreeOptions) {
   ui_.choices = {3};
@@ -132,9 +134,7 @@ TEST_F(HandlerTest, EveryRetryRewritesTheLogWithTheLatestFailure) {
     std::string line = "  Dos Error Code: ";
     line += std::to_string(osCodes[attempt]);
     line += "\r\n";
-    EXPECT_NE(ui_.logsSeen[attempt].find(line),
-              std::string::npos)
-        << attempt;
+    EXPECT_NE(ui_.logsSeen[attempt].find(line), std::string::npos) << attempt;
   }
   const std::string log = ReadFile("Error.log");
   EXPECT_EQ(log, ui_.logsSeen[2]);
@@ -174,12 +174,12 @@ TEST_P(SilentTest, NoWindowNoLog) {
   EXPECT_EQ(PendingRequest(), Request::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(Silent, SilentTest,
-                         ::testing::Values(
-                             SilentCase{kZeroDivisor, 0, kCanSubstitute, false},
-                             SilentCase{kOpenError, kSharingViolationCode, kCanDefault, true},
-                             SilentCase{kOpenError, kSharingViolationCode, kRetryOrDefault, true},
-                             SilentCase{kAppendLockFailed, 0, kCanDefault, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Silent, SilentTest,
+    ::testing::Values(SilentCase{kZeroDivisor, 0, kCanSubstitute, false},
+                      SilentCase{kOpenError, kSharingViolationCode, kCanDefault, true},
+                      SilentCase{kOpenError, kSharingViolationCode, kRetryOrDefault, true},
+                      SilentCase{kAppendLockFailed, 0, kCanDefault, true}));
 
 // Near misses of the silent cases go to the window.
 struct ShownCase {

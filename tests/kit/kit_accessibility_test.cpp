@@ -18,7 +18,8 @@ struct Heard {
 };
 std::vector<Heard> heard;
 
-void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                      DWORD) {
   heard.push_back({event, hwnd, object, child});
 }
 
@@ -48,8 +49,9 @@ TEST(KitAccessibility, ANameOrDescriptionChangedOnceShownIsAnnounced) {
     memo->Create();
   });
   heard.clear();
-  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr, OnEvent,
-                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr, OnEvent,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
 
   memo->cAccessibleName("Error, hidden");

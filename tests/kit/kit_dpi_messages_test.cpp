@@ -24,7 +24,8 @@ int Px(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
 template <class F>
 F User32(const char* name) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+  return reinterpret_cast<F>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
 }
 
 // The frame Windows draws around a window of these styles at `dpi`.
@@ -34,7 +35,8 @@ SIZE FrameAt(HWND hwnd, int dpi) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
   const auto ex = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
   RECT r{0, 0, 0, 0};
-  if (!adjust || !adjust(&r, style, FALSE, ex, static_cast<UINT>(dpi))) AdjustWindowRectEx(&r, style, FALSE, ex);
+  if (!adjust || !adjust(&r, style, FALSE, ex, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&r, style, FALSE, ex);
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
@@ -84,16 +86,28 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"main window", bsSizeable, {246, 117}, false,
+    {"main window",
+     bsSizeable,
+     {246, 117},
+     false,
      {{40, 16, 198, 41}, {40, 52, 198, 77}, {8, 92, 238, 106}},
-     {akLeft | akTop, akLeft | akTop, akLeft | akTop}, {}},
-    {"error window, details closed", bsDialog, {594, 107}, true,
+     {akLeft | akTop, akLeft | akTop, akLeft | akTop},
+     {}},
+    {"error window, details closed",
+     bsDialog,
+     {594, 107},
+     true,
      {{6, 8, 588, 68}, {5, 75, 80, 100}, {512, 75, 587, 100}},
-     {akLeft | akTop | akRight, akLeft | akTop, akTop | akRight}, {}},
-    {"error window, details open", bsDialog, {594, 265}, true,
+     {akLeft | akTop | akRight, akLeft | akTop, akTop | akRight},
+     {}},
+    {"error window, details open",
+     bsDialog,
+     {594, 265},
+     true,
      {{6, 8, 588, 68}, {5, 75, 80, 100}, {512, 75, 587, 100}, {6, 110, 588, 260}},
      {akLeft | akTop | akRight, akLeft | akTop, akTop | akRight, akLeft | akTop},
-     {akLeft | akTop | akRight, akLeft | akTop, akTop | akRight, akLeft | akTop | akRight | akBottom}},
+     {akLeft | akTop | akRight, akLeft | akTop, akTop | akRight,
+      akLeft | akTop | akRight | akBottom}},
     {"frameless", bsNone, {246, 117}, false, {{40, 16, 198, 41}}, {akLeft | akTop}, {}},
 };
 
@@ -131,8 +145,9 @@ class KitDpiMessages : public ::testing::TestWithParam<std::tuple<int, State>> {
       f.Create();
       for (size_t i = 0; i < layout_->controls.size(); ++i) {
         const RECT& d = layout_->controls[i];
-        TControl* control = i == 0 && layout_->controls.size() > 1 ? static_cast<TControl*>(qm::New<TMemo>(&f))
-                                                                     : static_cast<TControl*>(qm::New<TButton>(&f));
+        TControl* control = i == 0 && layout_->controls.size() > 1
+                                ? static_cast<TControl*>(qm::New<TMemo>(&f))
+                                : static_cast<TControl*>(qm::New<TButton>(&f));
         control->SetBounds(d.left, d.top, d.right - d.left, d.bottom - d.top);
         control->nAnchors(layout_->anchors[i]);
         control->Create();
@@ -153,11 +168,14 @@ class KitDpiMessages : public ::testing::TestWithParam<std::tuple<int, State>> {
     GetWindowRect(form_->Handle(), &r);
     SIZE size{MulDiv(r.right - r.left, to, from), MulDiv(r.bottom - r.top, to, from)};
     SIZE answered{0, 0};
-    if (SendMessageA(form_->Handle(), kWmGetDpiScaledSize, to, reinterpret_cast<LPARAM>(&size))) answered = size;
+    if (SendMessageA(form_->Handle(), kWmGetDpiScaledSize, to, reinterpret_cast<LPARAM>(&size)))
+      answered = size;
     // A maximised window is given its monitor's rectangle again; a minimised one the scaled one.
-    *suggested = IsZoomed(form_->Handle()) ? r : RECT{r.left, r.top, r.left + size.cx, r.top + size.cy};
+    *suggested =
+        IsZoomed(form_->Handle()) ? r : RECT{r.left, r.top, r.left + size.cx, r.top + size.cy};
     resizes_ = 0;
-    SendMessageA(form_->Handle(), kWmDpiChanged, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(suggested));
+    SendMessageA(form_->Handle(), kWmDpiChanged, MAKEWPARAM(to, to),
+                 reinterpret_cast<LPARAM>(suggested));
     return answered;
   }
 
@@ -166,7 +184,8 @@ class KitDpiMessages : public ::testing::TestWithParam<std::tuple<int, State>> {
     GetClientRect(form_->Handle(), &c);
     for (size_t i = 0; i < controls_.size(); ++i) {
       SCOPED_TRACE(i);
-      const RECT e = Expected(layout_->controls[i], anchors[i], layout_->client, SIZE{c.right, c.bottom}, dpi);
+      const RECT e =
+          Expected(layout_->controls[i], anchors[i], layout_->client, SIZE{c.right, c.bottom}, dpi);
       const RECT r = Bounds(controls_[i]->Handle());
       EXPECT_NEAR(r.left, e.left, 1);
       EXPECT_NEAR(r.top, e.top, 1);
@@ -199,8 +218,9 @@ TEST_P(KitDpiMessages, EveryRectangleIsTheDesignAtEachScaleThenRestored) {
   if (state_ == State::Maximised) ShowWindow(hwnd, SW_MAXIMIZE);
   if (state_ == State::Minimised) ShowWindow(hwnd, SW_MINIMIZE);
   const bool maximised = state_ == State::Maximised;
-  const std::vector<int>& anchors =
-      maximised && !layout_->anchorsMaximised.empty() ? layout_->anchorsMaximised : layout_->anchors;
+  const std::vector<int>& anchors = maximised && !layout_->anchorsMaximised.empty()
+                                        ? layout_->anchorsMaximised
+                                        : layout_->anchors;
   for (size_t i = 0; i < controls_.size(); ++i) {
     if (maximised) {
       // Stretched to the maximised client area as the error window's log view is.
@@ -215,8 +235,8 @@ TEST_P(KitDpiMessages, EveryRectangleIsTheDesignAtEachScaleThenRestored) {
 
   int from = 96;
   for (int dpi : {120, 144, 192, 96}) {
-    SCOPED_TRACE(std::string(layout_->name) + ", " + Name(state_) + ", " + std::to_string(from) + " -> " +
-                 std::to_string(dpi));
+    SCOPED_TRACE(std::string(layout_->name) + ", " + Name(state_) + ", " + std::to_string(from) +
+                 " -> " + std::to_string(dpi));
     RECT before{};
     GetWindowRect(hwnd, &before);
     RECT suggested{};
@@ -232,9 +252,11 @@ TEST_P(KitDpiMessages, EveryRectangleIsTheDesignAtEachScaleThenRestored) {
     placement.length = sizeof(placement);
     GetWindowPlacement(hwnd, &placement);
     const RECT& restored = placement.rcNormalPosition;
-    std::printf("%s, %s, %d DPI: window %ld,%ld %ldx%ld client %ldx%ld restored %ldx%ld (exact %ldx%ld)\n",
-                layout_->name, Name(state_), dpi, r.left, r.top, r.right - r.left, r.bottom - r.top, c.right,
-                c.bottom, restored.right - restored.left, restored.bottom - restored.top, exact.cx, exact.cy);
+    std::printf(
+        "%s, %s, %d DPI: window %ld,%ld %ldx%ld client %ldx%ld restored %ldx%ld (exact %ldx%ld)\n",
+        layout_->name, Name(state_), dpi, r.left, r.top, r.right - r.left, r.bottom - r.top,
+        c.right, c.bottom, restored.right - restored.left, restored.bottom - restored.top, exact.cx,
+        exact.cy);
     switch (state_) {
       case State::Normal: {
         EXPECT_NEAR(answered.cx, exact.cx, 1) << "the size asked for";
@@ -262,14 +284,13 @@ TEST_P(KitDpiMessages, EveryRectangleIsTheDesignAtEachScaleThenRestored) {
         EXPECT_EQ(r.right, before.right);
         EXPECT_EQ(r.bottom, before.bottom);
         break;
-      case State::Minimised:
-        EXPECT_TRUE(IsIconic(hwnd));
-        break;
+      case State::Minimised: EXPECT_TRUE(IsIconic(hwnd)); break;
     }
     if (state_ != State::Normal) {
       EXPECT_EQ(restored.left, made_.left) << "restored from the same corner";
       EXPECT_EQ(restored.top, made_.top);
-      EXPECT_NEAR(restored.right - restored.left, exact.cx, 1) << "restored to the design at this scale";
+      EXPECT_NEAR(restored.right - restored.left, exact.cx, 1)
+          << "restored to the design at this scale";
       EXPECT_NEAR(restored.bottom - restored.top, exact.cy, 1);
     }
     if (state_ != State::Minimised) ExpectControls(dpi, anchors);
@@ -303,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kLayouts))),
                        ::testing::Values(State::Normal, State::Maximised, State::Minimised)),
     [](const ::testing::TestParamInfo<std::tuple<int, State>>& info) {
-      std::string name = std::string(kLayouts[std::get<0>(info.param)].name) + "_" + Name(std::get<1>(info.param));
+      std::string name =
+          std::string(kLayouts[std::get<0>(info.param)].name) + "_" + Name(std::get<1>(info.param));
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

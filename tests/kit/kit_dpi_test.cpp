@@ -24,7 +24,8 @@ void SendDpiChanged(TForm* form, int from, int to) {
   GetWindowRect(form->Handle(), &r);
   RECT suggested{r.left, r.top, r.left + MulDiv(r.right - r.left, to, from),
                  r.top + MulDiv(r.bottom - r.top, to, from)};
-  SendMessageA(form->Handle(), kWmDpiChanged, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+  SendMessageA(form->Handle(), kWmDpiChanged, MAKEWPARAM(to, to),
+               reinterpret_cast<LPARAM>(&suggested));
 }
 
 LONG FontHeight(HWND control) {
@@ -35,7 +36,8 @@ LONG FontHeight(HWND control) {
 
 // Client area and every control at `dpi`: edges within a pixel of the design's,
 // the form's font made for that DPI.
-void ExpectLaidOutAt(TForm* form, const SIZE& client, const std::vector<Design>& controls, int dpi) {
+void ExpectLaidOutAt(TForm* form, const SIZE& client, const std::vector<Design>& controls,
+                     int dpi) {
   SCOPED_TRACE(dpi);
   EXPECT_EQ(form->nDpi(), dpi);
   RECT c{};
@@ -80,7 +82,8 @@ TEST(KitDpi, TheMainWindowsLayoutAndFontFollowTheScaleThereAndBack) {
   ExpectLaidOutAt(form, client, controls, 144);
   const auto fontAt144 = SendMessageA(button->Handle(), WM_GETFONT, 0, 0);
   EXPECT_EQ(SendMessageA(label->Handle(), WM_GETFONT, 0, 0), fontAt144) << "one font per DPI";
-  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(fontAt96)), 0u) << "no window uses 96 DPI any more";
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(fontAt96)), 0u)
+      << "no window uses 96 DPI any more";
   RECT at144{};
   GetWindowRect(form->Handle(), &at144);
   EXPECT_EQ(at144.left, before.left) << "the suggested rectangle's corner";
@@ -94,9 +97,11 @@ TEST(KitDpi, TheMainWindowsLayoutAndFontFollowTheScaleThereAndBack) {
   GetWindowRect(form->Handle(), &after);
   EXPECT_EQ(after.right - after.left, before.right - before.left) << "back to the size it had";
   EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-  EXPECT_EQ(SendMessageA(label->Handle(), WM_GETFONT, 0, 0), SendMessageA(button->Handle(), WM_GETFONT, 0, 0))
+  EXPECT_EQ(SendMessageA(label->Handle(), WM_GETFONT, 0, 0),
+            SendMessageA(button->Handle(), WM_GETFONT, 0, 0))
       << "one font per DPI";
-  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(fontAt144)), 0u) << "no window uses 144 DPI any more";
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(fontAt144)), 0u)
+      << "no window uses 144 DPI any more";
   form->Close();
 }
 
@@ -141,7 +146,8 @@ TEST(KitDpi, ADialogKeepsItsDesignHeightsAndAnchorsAtTheNewScale) {
   EXPECT_NEAR(client.right - d.right, Px(rightGap + 1, 144), 1);
   EXPECT_EQ(FontHeight(log->Handle()), -MulDiv(8, 144, 72));
   LOGFONTA lf{};
-  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(log->Handle(), WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(log->Handle(), WM_GETFONT, 0, 0)), sizeof(lf),
+             &lf);
   EXPECT_STREQ(lf.lfFaceName, "Courier New") << "the control's own font, not the form's";
 
   form->nClientHeight(265);

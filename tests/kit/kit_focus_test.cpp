@@ -88,16 +88,16 @@ TEST_P(KitFocus, TheNextTabStopTakesTheFocusAndTheKeysStillWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, KitFocus,
-    ::testing::Values(
-        FocusCase{"DisableTheFocusedOne", Change::Disable, {}, 1, 1, 2},
-        FocusCase{"HideTheFocusedOne", Change::Hide, {}, 1, 1, 2},
-        FocusCase{"DisableTheLastWrapsToTheFirst", Change::Disable, {}, 2, 2, 0},
-        FocusCase{"HideTheLastWrapsToTheFirst", Change::Hide, {}, 2, 2, 0},
-        FocusCase{"DisabledOnesAreSkipped", Change::Disable, {2}, 1, 1, 0},
-        FocusCase{"DisableAnotherLeavesTheFocus", Change::Disable, {}, 1, 2, 1},
-        FocusCase{"HideAnotherLeavesTheFocus", Change::Hide, {}, 1, 0, 1},
-        FocusCase{"DisableTheOnlyOneLeavesItToTheForm", Change::Disable, {0, 2}, 1, 1, -1},
-        FocusCase{"HideTheOnlyOneLeavesItToTheForm", Change::Hide, {1, 2}, 0, 0, -1}),
+    ::testing::Values(FocusCase{"DisableTheFocusedOne", Change::Disable, {}, 1, 1, 2},
+                      FocusCase{"HideTheFocusedOne", Change::Hide, {}, 1, 1, 2},
+                      FocusCase{"DisableTheLastWrapsToTheFirst", Change::Disable, {}, 2, 2, 0},
+                      FocusCase{"HideTheLastWrapsToTheFirst", Change::Hide, {}, 2, 2, 0},
+                      FocusCase{"DisabledOnesAreSkipped", Change::Disable, {2}, 1, 1, 0},
+                      FocusCase{"DisableAnotherLeavesTheFocus", Change::Disable, {}, 1, 2, 1},
+                      FocusCase{"HideAnotherLeavesTheFocus", Change::Hide, {}, 1, 0, 1},
+                      FocusCase{
+                          "DisableTheOnlyOneLeavesItToTheForm", Change::Disable, {0, 2}, 1, 1, -1},
+                      FocusCase{"HideTheOnlyOneLeavesItToTheForm", Change::Hide, {1, 2}, 0, 0, -1}),
     [](const ::testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 // The dialog manager gives an activated form the focus it had when it was left;

@@ -234,7 +234,8 @@ TEST(KitControl, MemoSelectsCopiesAndHides) {
 
   memo->SelectNone();
   DWORD start = 1, end = 2;
-  SendMessageA(memo->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageA(memo->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);  // nothing selected, the caret at the start
   EXPECT_EQ(end, 0u);
 
@@ -260,7 +261,8 @@ TEST(KitFont, PointsStyleBitsAndWhoDrawsWithIt) {
     styledLabel->Create();
   });
   LOGFONTA lf{};
-  ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(styledLabel->SendMsg(WM_GETFONT)), sizeof(lf), &lf), 0);
+  ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(styledLabel->SendMsg(WM_GETFONT)), sizeof(lf), &lf),
+            0);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(lf.lfHeight, -MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72));
   ReleaseDC(nullptr, screen);

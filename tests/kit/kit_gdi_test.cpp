@@ -80,8 +80,8 @@ TEST(KitGdi, ADialogShownAHundredTimesHoldsNoMoreFontsOrIconsThanOnce) {
   ASSERT_EQ(once.fonts.size(), 2u) << "the form's font and the log view's";
   Seen hundred;
   for (int i = 0; i < 100; ++i) ShowTheDialogOnce(hundred);
-  std::printf("held after 1 showing: %d fonts, %d icons; after 100: %d fonts, %d icons\n", once.LiveFonts(),
-              once.LiveIcons(), hundred.LiveFonts(), hundred.LiveIcons());
+  std::printf("held after 1 showing: %d fonts, %d icons; after 100: %d fonts, %d icons\n",
+              once.LiveFonts(), once.LiveIcons(), hundred.LiveFonts(), hundred.LiveIcons());
   EXPECT_EQ(once.LiveFonts(), 0) << "the fonts went with the window";
   EXPECT_EQ(once.LiveIcons(), 0) << "the icons went with the window";
   EXPECT_EQ(hundred.LiveFonts(), 0);

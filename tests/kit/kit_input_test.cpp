@@ -107,7 +107,8 @@ TEST_F(KitInput, ShowModalDisablesTheOtherFormsAndAnswersTheButtonsResult) {
   other->Show();
   Build();
   bool otherEnabledDuringModal = true;
-  form_->DefineMethod("Hit", [&](TObject*) { otherEnabledDuringModal = IsWindowEnabled(other->Handle()); });
+  form_->DefineMethod(
+      "Hit", [&](TObject*) { otherEnabledDuringModal = IsWindowEnabled(other->Handle()); });
   PostMessageA(retry_->Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(form_->ShowModal(0, true), 2);
   EXPECT_FALSE(otherEnabledDuringModal);
@@ -230,7 +231,8 @@ TEST_F(KitInput, AMessageHandlerByNameConsumesOrLetsTheDefaultRun) {
   std::vector<std::uintptr_t> hits;
   bool consume = true;
   ASSERT_TRUE(form_->DefineMessageHandler(
-      "WMNCLButtonDblClk", [&](std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
+      "WMNCLButtonDblClk",
+      [&](std::uintptr_t wParam, std::intptr_t) -> std::optional<std::intptr_t> {
         hits.push_back(wParam);
         if (consume) return 0;
         return std::nullopt;
@@ -268,7 +270,8 @@ TEST_F(KitInput, AnExceptionInAHandlerEndsTheProgramThroughTheFatalPath) {
       },
       ::testing::ExitedWithCode(1),
       "box <Unrecoverable error 9007: > <Unexpected exception: from a handler>");
-  EXPECT_EQ(test::WholeFile(dir / "error.log").value_or(""), "Unexpected exception: from a handler");
+  EXPECT_EQ(test::WholeFile(dir / "error.log").value_or(""),
+            "Unexpected exception: from a handler");
   std::filesystem::remove_all(dir);
   form_->Close();
 }

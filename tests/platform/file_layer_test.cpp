@@ -240,7 +240,8 @@ TEST_F(FileLayerTest, AFileHeldExclusivelyCannotBeRead) {
 
 class NullFiles final : public FileLayer {
   bool CreateExclusive(const std::string&, FileHandle&, std::uint32_t&) override { return false; }
-  std::size_t WriteAt(FileHandle, std::uint64_t, const void*, std::size_t, std::uint32_t&) override {
+  std::size_t WriteAt(FileHandle, std::uint64_t, const void*, std::size_t,
+                      std::uint32_t&) override {
     return 0;
   }
   bool Truncate(FileHandle, std::uint64_t, std::uint32_t&) override { return false; }

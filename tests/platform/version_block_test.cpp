@@ -26,7 +26,8 @@ std::vector<unsigned char> Block(std::uint32_t ms, std::uint32_t ls) {
   Put16(b, 0, static_cast<std::uint32_t>(b.size()));
   Put16(b, 2, 52);
   const std::string key = "VS_VERSION_INFO";
-  for (std::size_t i = 0; i < key.size(); ++i) Put16(b, 6 + 2 * i, static_cast<unsigned char>(key[i]));
+  for (std::size_t i = 0; i < key.size(); ++i)
+    Put16(b, 6 + 2 * i, static_cast<unsigned char>(key[i]));
   Put32(b, 40, 0xFEEF04BD);
   Put32(b, 44, 0x00010000);
   Put32(b, 48, ms);

@@ -60,7 +60,9 @@ inline constexpr ExpectedText kEnglishTexts[] = {
 
 inline constexpr ExpectedText kSpanishTexts[] = {
     {32796, "Error"},
-    {32797, "%1 en m\xF3" "dulo ERRORSYS, l\xEDnea: %2"},
+    {32797,
+     "%1 en m\xF3"
+     "dulo ERRORSYS, l\xEDnea: %2"},
     {32798, "Argumentos: (%1)"},
     {32799, "(DOS Error %1)"},
     {32800, "&Salir"},
@@ -85,13 +87,15 @@ inline constexpr ExpectedText kSpanishTexts[] = {
     {32811, " Informaci\xF3n detallada del error "},
     {32812,
      "      Subsistema: %1\r\n"
-     " C\xF3" "digo de error: %2\r\n"
+     " C\xF3"
+     "digo de error: %2\r\n"
      "          Estado: %3\r\n"
      "     Descripci\xF3n: %4\r\n"
      "       Operaci\xF3n: %5\r\n"
      "      Argumentos: %6\r\n"
      "         Fichero: %7\r\n"
-     " C\xF3" "digo error SO: %8\r\n"
+     " C\xF3"
+     "digo error SO: %8\r\n"
      "\r\n"
      "Pila de llamadas:\r\n"},
     {32813, " Informaci\xF3n detallada de \xE1reas de trabajo "},
@@ -107,7 +111,9 @@ inline constexpr ExpectedText kSpanishTexts[] = {
 
 inline constexpr ExpectedText kCatalanTexts[] = {
     {32796, "Error"},
-    {32797, "%1 al m\xF2" "dul ERRORSYS, l\xEDnia: %2"},
+    {32797,
+     "%1 al m\xF2"
+     "dul ERRORSYS, l\xEDnia: %2"},
     {32798, "Arguments: (%1)"},
     {32799, "(Error DOS %1)"},
     {32800, "&Sortir"},
@@ -205,7 +211,9 @@ inline constexpr ExpectedText kFrenchTexts[] = {
     {32798, "Arguments\xA0: (%1)"},
     {32799, "(Erreur DOS %1)"},
     {32800, "&Quitter"},
-    {32801, "&R\xE9" "essayer"},
+    {32801,
+     "&R\xE9"
+     "essayer"},
     {32802, "&Ignorer"},
     {32803, "&Details"},
     {32804, "Erreur"},
@@ -223,11 +231,14 @@ inline constexpr ExpectedText kFrenchTexts[] = {
      "     Compilateur: %2\r\n"
      "   Compil. C/C++: %3\r\n"
      "      Plateforme: %4\r\n"},
-    {32811, " Informations d\xE9taill\xE9" "es sur l'erreur "},
+    {32811,
+     " Informations d\xE9taill\xE9"
+     "es sur l'erreur "},
     {32812,
      "    Sous-syst\xE8me: %1\r\n"
      "    Code syst\xE8me: %2\r\n"
-     " \xC9tat par d\xE9" "faut: %3\r\n"
+     " \xC9tat par d\xE9"
+     "faut: %3\r\n"
      "     Description: %4\r\n"
      "       Op\xE9ration: %5\r\n"
      "       Arguments: %6\r\n"
@@ -295,7 +306,9 @@ inline constexpr ExpectedText kItalianTexts[] = {
 
 inline constexpr ExpectedText kPortugueseTexts[] = {
     {32796, "Erro"},
-    {32797, "%1 no m\xF3" "dulo ERRORSYS, linha: %2"},
+    {32797,
+     "%1 no m\xF3"
+     "dulo ERRORSYS, linha: %2"},
     {32798, "Argumentos: (%1)"},
     {32799, "(Erro DOS %1)"},
     {32800, "&Terminar"},
@@ -320,13 +333,15 @@ inline constexpr ExpectedText kPortugueseTexts[] = {
     {32811, " Informa\xE7\xE3o detalhada do erro "},
     {32812,
      "      Subsistema: %1\r\n"
-     "  C\xF3" "digo de erro: %2\r\n"
+     "  C\xF3"
+     "digo de erro: %2\r\n"
      "          Estado: %3\r\n"
      "       Descri\xE7\xE3o: %4\r\n"
      "        Opera\xE7\xE3o: %5\r\n"
      "      Argumentos: %6\r\n"
      "        Ficheiro: %7\r\n"
-     "  C\xF3" "digo erro SO: %8\r\n"
+     "  C\xF3"
+     "digo erro SO: %8\r\n"
      "\r\n"
      "Pilha de chamadas:\r\n"},
     {32813, " Informa\xE7\xE3o detalhada das \xE1reas de trabalho "},
@@ -389,7 +404,10 @@ inline constexpr ExpectedText kBasqueTexts[] = {
 
 inline constexpr ExpectedText kGalicianTexts[] = {
     {32796, "Erro"},
-    {32797, "%1 no m\xF3" "dulo ERRORSYS, li\xF1" "a: %2"},
+    {32797,
+     "%1 no m\xF3"
+     "dulo ERRORSYS, li\xF1"
+     "a: %2"},
     {32798, "Argumentos: (%1)"},
     {32799, "(Erro DOS %1)"},
     {32800, "&Sair"},
@@ -414,13 +432,15 @@ inline constexpr ExpectedText kGalicianTexts[] = {
     {32811, " Informaci\xF3n detallada do erro "},
     {32812,
      "      Subsistema: %1\r\n"
-     "  C\xF3" "digo de erro: %2\r\n"
+     "  C\xF3"
+     "digo de erro: %2\r\n"
      "          Estado: %3\r\n"
      "      Descrici\xF3n: %4\r\n"
      "       Operaci\xF3n: %5\r\n"
      "      Argumentos: %6\r\n"
      "        Ficheiro: %7\r\n"
-     "  C\xF3" "digo erro SO: %8\r\n"
+     "  C\xF3"
+     "digo erro SO: %8\r\n"
      "\r\n"
      "Pila de chamadas:\r\n"},
     {32813, " Informaci\xF3n detallada das \xE1reas de traballo "},
@@ -444,8 +464,9 @@ struct LanguageTexts {
 };
 
 inline constexpr LanguageTexts kLanguageTexts[] = {
-    {3, kCatalanTexts},  {7, kGermanTexts},     {9, kEnglishTexts}, {10, kSpanishTexts},  {12, kFrenchTexts},
-    {16, kItalianTexts}, {22, kPortugueseTexts}, {45, kBasqueTexts}, {86, kGalicianTexts},
+    {3, kCatalanTexts},     {7, kGermanTexts},  {9, kEnglishTexts},
+    {10, kSpanishTexts},    {12, kFrenchTexts}, {16, kItalianTexts},
+    {22, kPortugueseTexts}, {45, kBasqueTexts}, {86, kGalicianTexts},
 };
 
 // Language `language`'s own texts; English's for a language without a table.

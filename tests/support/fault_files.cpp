@@ -33,8 +33,8 @@ bool FaultFiles::Fails(Call call, const std::string& file, const std::string& wh
   for (Armed& a : faults_) {
     if (a.fault.call != call || (!a.fault.file.empty() && a.fault.file != file)) continue;
     const int n = ++a.seen;
-    const bool due = n >= a.fault.from &&
-                     (a.fault.times == Fault::kAlways || n < a.fault.from + a.fault.times);
+    const bool due =
+        n >= a.fault.from && (a.fault.times == Fault::kAlways || n < a.fault.from + a.fault.times);
     if (due && !fails) {
       fails = true;
       osCode = a.fault.osCode;
@@ -61,8 +61,7 @@ bool FaultFiles::Opening(const std::string& name, FileHandle& file, Open open) {
   return true;
 }
 
-bool FaultFiles::CreateExclusive(const std::string& name, FileHandle& file,
-                                 std::uint32_t& osCode) {
+bool FaultFiles::CreateExclusive(const std::string& name, FileHandle& file, std::uint32_t& osCode) {
   if (Fails(Call::Open, name, "open " + name, osCode)) {
     file = kNoFile;
     return false;
@@ -87,8 +86,8 @@ bool FaultFiles::OpenRead(const std::string& name, FileHandle& file, std::uint32
   return Opening(name, file, [&] { return inner_.OpenRead(name, file, osCode); });
 }
 
-std::size_t FaultFiles::ReadAt(FileHandle file, std::uint64_t offset, void* data,
-                               std::size_t size, std::uint32_t& osCode) {
+std::size_t FaultFiles::ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                               std::uint32_t& osCode) {
   const std::string what = "read " + std::to_string(offset) + " " + std::to_string(size);
   if (Fails(Call::Read, NameOf(file), what, osCode)) return 0;
   return inner_.ReadAt(file, offset, data, size, osCode);

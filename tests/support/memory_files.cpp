@@ -63,8 +63,8 @@ bool MemoryFiles::OpenRead(const std::string& name, FileHandle& file, std::uint3
   return true;
 }
 
-std::size_t MemoryFiles::ReadAt(FileHandle file, std::uint64_t offset, void* data,
-                                std::size_t size, std::uint32_t& osCode) {
+std::size_t MemoryFiles::ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                                std::uint32_t& osCode) {
   const Bytes* bytes = Target(file, osCode);
   if (!bytes || offset >= bytes->size()) return 0;
   const std::size_t n = std::min<std::size_t>(size, bytes->size() - offset);

@@ -21,7 +21,8 @@ class TempDir {
 
   // Named from the tag, the process and a count: test programs run side by side.
   // Made inside `under`, or inside the temporary folder when that is empty.
-  explicit TempDir(const std::string& tag, Mode mode = Enter, const std::filesystem::path& under = {}) {
+  explicit TempDir(const std::string& tag, Mode mode = Enter,
+                   const std::filesystem::path& under = {}) {
     static int serial = 0;
 #ifdef _WIN32
     const long process = _getpid();

@@ -83,8 +83,10 @@ TEST_F(DriversTest, RegisteringTwiceChangesNothing) {
 }
 
 TEST_F(DriversTest, RefusedRegistrations) {
-  EXPECT_EQ(RegisterDriver(std::make_unique<DbfDriver>("ORPHAN", "NOPARENT")), Registration::Refused);
-  EXPECT_EQ(RegisterDriver(std::make_unique<DbfDriver>(std::string(33, 'X'))), Registration::Refused);
+  EXPECT_EQ(RegisterDriver(std::make_unique<DbfDriver>("ORPHAN", "NOPARENT")),
+            Registration::Refused);
+  EXPECT_EQ(RegisterDriver(std::make_unique<DbfDriver>(std::string(33, 'X'))),
+            Registration::Refused);
   EXPECT_EQ(RegisterDriver(std::make_unique<DbfDriver>("")), Registration::Refused);
   EXPECT_EQ(FindDriver("ORPHAN"), nullptr);
 }
@@ -189,11 +191,15 @@ TEST_F(DriversTest, SettingsRefuseNumbersOutOfRange) {
     DriverSetting what;
     double value;
   } refused[] = {
-      {DriverSetting::LockScheme, 1e300},   {DriverSetting::LockScheme, -1e300},
-      {DriverSetting::LockScheme, nan},     {DriverSetting::LockScheme, inf},
+      {DriverSetting::LockScheme, 1e300},
+      {DriverSetting::LockScheme, -1e300},
+      {DriverSetting::LockScheme, nan},
+      {DriverSetting::LockScheme, inf},
       {DriverSetting::LockScheme, 4294967297.0},
-      {DriverSetting::TableVariant, 1e300}, {DriverSetting::TableVariant, 4294967297.0},
-      {DriverSetting::TableVariant, -inf},  {DriverSetting::MemoType, 1e19},
+      {DriverSetting::TableVariant, 1e300},
+      {DriverSetting::TableVariant, 4294967297.0},
+      {DriverSetting::TableVariant, -inf},
+      {DriverSetting::MemoType, 1e19},
       {DriverSetting::MemoType, nan},
   };
   TableDriver* ntx = FindDriver("DBFNTX");

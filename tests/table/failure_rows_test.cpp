@@ -161,8 +161,8 @@ TEST_F(TableTest, CreateFailureRaises1004) {
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0],
-               Row("DBFNTX", 20, 1004, "Create error", "", "nodir/t.dbf", 3, kCanRetry | kCanDefault));
+  ExpectRecord(errors.seen()[0], Row("DBFNTX", 20, 1004, "Create error", "", "nodir/t.dbf", 3,
+                                     kCanRetry | kCanDefault));
   EXPECT_EQ(errors.seen()[0].tries, 0);
   EXPECT_TRUE(memory.files.empty());
   EXPECT_EQ(SlotTable(1), nullptr);
@@ -193,8 +193,8 @@ TEST_P(ShortWriteTest, RaisesWriteErrorAndRemovesTheFile) {
   EXPECT_TRUE(result.IsLogical());
   EXPECT_FALSE(result.Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], Row("DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112,
-                                     GetParam().flags));
+  ExpectRecord(errors.seen()[0],
+               Row("DBFNTX", 24, 1011, "Write error", "", "benefis.dbf", 112, GetParam().flags));
   EXPECT_FALSE(Has("benefis.dbf"));
   EXPECT_EQ(files.log.back(), "remove benefis.dbf");
   EXPECT_EQ(files.log[files.log.size() - 2], "close benefis.dbf");

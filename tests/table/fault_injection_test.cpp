@@ -64,8 +64,7 @@ class RoadFaults : public TableTest, public ::testing::WithParamInterface<RoadCa
 TEST_P(RoadFaults, EveryOperationFailedInTurn) {
   const Road& road = GetParam().road;
   const Answer answer = GetParam().answer;
-  const Value structure =
-      road.memo ? S({F("nota", "m", 10, 0), F("id", "n", 4, 0)}) : Benefis();
+  const Value structure = road.memo ? S({F("nota", "m", 10, 0), F("id", "n", 4, 0)}) : Benefis();
   {
     ErrorScript clean;
     ASSERT_TRUE(DBCREATE(road.given, structure, road.driver).Logical());
@@ -91,8 +90,8 @@ TEST_P(RoadFaults, EveryOperationFailedInTurn) {
       // The system did not confirm the table: it is written anew on Retry.
       const bool unconfirmed = StartsWith(op, "flush ") || StartsWith(op, "close ");
       // The header, the descriptors and the memo header are checked writes.
-      const bool checkedWrite = op == "write 0 32" || StartsWith(op, "write 32 ") ||
-                                op == "write 0 512";
+      const bool checkedWrite =
+          op == "write 0 32" || StartsWith(op, "write 32 ") || op == "write 0 512";
       // Like the open, the descriptors' write (a full disk) may be retried or given up.
       const bool retryable = opening || unconfirmed || StartsWith(op, "write 32 ");
       if (opening || unconfirmed || checkedWrite) {
@@ -108,8 +107,8 @@ TEST_P(RoadFaults, EveryOperationFailedInTurn) {
         EXPECT_EQ(e.procName, "DBCREATE");
         // The file opened, flushed, closed or written to: the memo header
         // goes to the memo file.
-        EXPECT_EQ(e.fileName, opening         ? op.substr(5)
-                              : unconfirmed   ? op.substr(6)
+        EXPECT_EQ(e.fileName, opening               ? op.substr(5)
+                              : unconfirmed         ? op.substr(6)
                               : op == "write 0 512" ? road.names.back()
                                                     : road.names.front());
         EXPECT_EQ(created, retryable && answer == Answer::RetryWhereAllowed);

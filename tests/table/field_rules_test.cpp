@@ -178,8 +178,8 @@ TEST_F(TableTest, BlankNameFailsWithoutRecord) {
 
 TEST_F(TableTest, DuplicateNamesAndSharedPrefixesBothStored) {
   ErrorScript errors;
-  ASSERT_TRUE(DBCREATE("t.dbf", S({F("a", "c", 1, 0), F("a", "n", 2, 0), F("abcdefghij1", "c", 1, 0),
-                                   F("abcdefghij2", "c", 1, 0)}))
+  ASSERT_TRUE(DBCREATE("t.dbf", S({F("a", "c", 1, 0), F("a", "n", 2, 0),
+                                   F("abcdefghij1", "c", 1, 0), F("abcdefghij2", "c", 1, 0)}))
                   .Logical());
   const Bytes& file = File("t.dbf");
   ASSERT_EQ(file.size(), 32u + 4 * 32 + 3);
@@ -212,8 +212,8 @@ TEST_F(TableTest, FlagCountersFollowFieldOrder) {
 // A column flagged hidden and auto-increment (bits 0 and 3) is not counted.
 TEST_F(TableTest, HiddenAutoIncrementColumnsAreNotCounted) {
   ErrorScript errors;
-  ASSERT_TRUE(DBCREATE("t.dbf", S({E5("a", "c", 1, 0, 1), E5("b", "i", 4, 0, 9)}), {}, true)
-                  .Logical());
+  ASSERT_TRUE(
+      DBCREATE("t.dbf", S({E5("a", "c", 1, 0, 1), E5("b", "i", 4, 0, 9)}), {}, true).Logical());
   const OpenTable* table = SlotTable(CurrentSlot());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->hiddenCount, 1);

@@ -27,13 +27,23 @@ const NameCase kNames[] = {
      [](ProcessSettings&, MemoryFiles& m) { m.dirs.insert("d.x"); }},
     {"backslash folder", "d\\t", "d\\t.dbf",
      [](ProcessSettings&, MemoryFiles& m) { m.dirs.insert("d"); }},
-    {"no default extension", "t", "t", [](ProcessSettings& s, MemoryFiles&) { s.DefExtension = false; }},
+    {"no default extension", "t", "t",
+     [](ProcessSettings& s, MemoryFiles&) { s.DefExtension = false; }},
     {"default folder", "t.dbf", "def/t.dbf",
-     [](ProcessSettings& s, MemoryFiles& m) { s.Default = "def/"; m.dirs.insert("def"); }},
+     [](ProcessSettings& s, MemoryFiles& m) {
+       s.Default = "def/";
+       m.dirs.insert("def");
+     }},
     {"default folder without separator", "t.dbf", "def\\t.dbf",
-     [](ProcessSettings& s, MemoryFiles& m) { s.Default = "def"; m.dirs.insert("def"); }},
+     [](ProcessSettings& s, MemoryFiles& m) {
+       s.Default = "def";
+       m.dirs.insert("def");
+     }},
     {"a name with a folder ignores the default", "x/t.dbf", "x/t.dbf",
-     [](ProcessSettings& s, MemoryFiles& m) { s.Default = "def/"; m.dirs.insert("x"); }},
+     [](ProcessSettings& s, MemoryFiles& m) {
+       s.Default = "def/";
+       m.dirs.insert("x");
+     }},
     {"found on the path", "t.dbf", "p2/t.dbf",
      [](ProcessSettings& s, MemoryFiles& m) {
        s.Path = "p1/;p2/";
@@ -59,7 +69,8 @@ const NameCase kNames[] = {
        s.DirSeparator = '/';
        m.dirs.insert("d");
      }},
-    {"trimmed", "  t  .dbf", "t.dbf", [](ProcessSettings& s, MemoryFiles&) { s.TrimFileName = true; }},
+    {"trimmed", "  t  .dbf", "t.dbf",
+     [](ProcessSettings& s, MemoryFiles&) { s.TrimFileName = true; }},
     {"lower case", "Dir/TaBle.DBF", "Dir/table.dbf",
      [](ProcessSettings& s, MemoryFiles& m) {
        s.FileCase = 1;

@@ -49,7 +49,7 @@ struct MemoCase {
   int memoType;  // 0: the driver's own
   int version;
   const char* memoFile;
-  int memoLength;  // length byte of a memo defined 4 wide
+  int memoLength;                              // length byte of a memo defined 4 wide
   std::vector<std::pair<int, int>> memoBytes;  // offset, value; every other byte 0
 };
 
@@ -66,7 +66,8 @@ TEST_P(MemoLayout, VersionAndMemoFile) {
   DriverSettingScope memo(c.driver, DriverSetting::MemoType,
                           c.memoType ? Value(c.memoType) : Value());
   ErrorScript errors;
-  ASSERT_TRUE(DBCREATE("m.dbf", S({F("nota", "m", 4, 0), F("pic", "p", 10, 0)}), c.driver).Logical());
+  ASSERT_TRUE(
+      DBCREATE("m.dbf", S({F("nota", "m", 4, 0), F("pic", "p", 10, 0)}), c.driver).Logical());
   EXPECT_TRUE(errors.seen().empty());
   const Bytes& table = File("m.dbf");
   ASSERT_EQ(table.size(), 32u + 64 + 3);
@@ -90,10 +91,9 @@ TEST_F(TableTest, PlainDbfRefusesMemoFields) {
   ErrorScript errors;
   EXPECT_FALSE(DBCREATE("m.dbf", S({F("nota", "m", 10, 0)}), "dbf").Logical());
   ASSERT_EQ(errors.seen().size(), 1u);
-  ExpectRecord(errors.seen()[0], {.subSystem = "DBF",
-                                  .genCode = 30,
-                                  .subCode = 0,
-                                  .description = "Operation not supported"});
+  ExpectRecord(
+      errors.seen()[0],
+      {.subSystem = "DBF", .genCode = 30, .subCode = 0, .description = "Operation not supported"});
   EXPECT_TRUE(memory.files.empty());
 }
 
@@ -149,10 +149,10 @@ TEST_F(TableTest, VisualVariantLayout) {
 
 TEST_F(TableTest, CodePageMarksOfTheVisualVariant) {
   const std::pair<const char*, int> marks[] = {
-      {"cp437", 1},     {"cp850", 2},   {"cp1252", 3},  {"cp852", 100},    {"cp866", 101},
-      {"cp865", 102},   {"cp861", 103}, {"kamenicky", 104}, {"plmaz", 105}, {"cp737", 106},
-      {"cp857", 107},   {"cp874", 124}, {"cp1255", 125},    {"cp1256", 126}, {"cp1250", 200},
-      {"cp1251", 201},  {"cp1254", 202}, {"cp1253", 203},   {"cp999", 0},    {"", 0},
+      {"cp437", 1},    {"cp850", 2},    {"cp1252", 3},      {"cp852", 100},  {"cp866", 101},
+      {"cp865", 102},  {"cp861", 103},  {"kamenicky", 104}, {"plmaz", 105},  {"cp737", 106},
+      {"cp857", 107},  {"cp874", 124},  {"cp1255", 125},    {"cp1256", 126}, {"cp1250", 200},
+      {"cp1251", 201}, {"cp1254", 202}, {"cp1253", 203},    {"cp999", 0},    {"", 0},
   };
   DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(kVisualVariant));
   ErrorScript errors;
@@ -169,8 +169,8 @@ TEST_F(TableTest, CodePageMarksOfTheVisualVariant) {
 TEST_F(TableTest, Level7VariantLayout) {
   DriverSettingScope variant("DBFNTX", DriverSetting::TableVariant, Value(kLevel7Variant));
   ErrorScript errors;
-  ASSERT_TRUE(DBCREATE("v3.dbf", S({F("d", "8", 8, 2), F("z", "z", 8, 1), F("m", "m", 10, 0)}))
-                  .Logical());
+  ASSERT_TRUE(
+      DBCREATE("v3.dbf", S({F("d", "8", 8, 2), F("z", "z", 8, 1), F("m", "m", 10, 0)})).Logical());
   const Bytes& t = File("v3.dbf");
   EXPECT_EQ(t[0], 0x8B);
   EXPECT_EQ(t[32 + 11], 'O');

@@ -66,8 +66,8 @@ TEST_F(MemoryRunsOut, AtEachAllocationNothingIsLeftHalfDone) {
     EXPECT_EQ(SlotTable(1), nullptr);
     EXPECT_EQ(CurrentSlot(), 3);
     beforeTheFile = beforeTheFile || files.log.empty();
-    afterTheFile = afterTheFile ||
-                   std::find(files.log.begin(), files.log.end(), removal) != files.log.end();
+    afterTheFile =
+        afterTheFile || std::find(files.log.begin(), files.log.end(), removal) != files.log.end();
   }
   EXPECT_TRUE(beforeTheFile);
   EXPECT_TRUE(afterTheFile);

@@ -42,14 +42,13 @@ TEST_P(NulNameTest, RefusedBeforeAnyFileIsTouched) {
   EXPECT_EQ(File("keep.txt"), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NulNameTest,
-                         ::testing::Values(
-                             NulName{"keep.txt\0.dbf"s, "DBFNTX", "keep.txt\0.dbf"s},
-                             NulName{"benefis.dbf\0.txt"s, "DBFNTX", "benefis.dbf\0.txt"s},
-                             NulName{"\0"s, "DBFNTX", "\0.dbf"s},
-                             NulName{"t\0"s, "DBF", "t\0.dbf"s},
-                             // Found by fuzz_dbcreate: a NUL beyond the 263 characters kept.
-                             NulName{std::string(294, '9') + "\0"s, "DBFNTX", std::string(263, '9')}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, NulNameTest,
+    ::testing::Values(NulName{"keep.txt\0.dbf"s, "DBFNTX", "keep.txt\0.dbf"s},
+                      NulName{"benefis.dbf\0.txt"s, "DBFNTX", "benefis.dbf\0.txt"s},
+                      NulName{"\0"s, "DBFNTX", "\0.dbf"s}, NulName{"t\0"s, "DBF", "t\0.dbf"s},
+                      // Found by fuzz_dbcreate: a NUL beyond the 263 characters kept.
+                      NulName{std::string(294, '9') + "\0"s, "DBFNTX", std::string(263, '9')}));
 
 // With a Default folder that holds a NUL byte the name is refused as well.
 TEST_F(TableTest, NulInTheDefaultFolderIsRefused) {

@@ -96,7 +96,8 @@ TEST_P(RefusedWriteTest, AcceptsRetryAndDefault) {
   const RefusedWrite& c = GetParam();
   Settings().HardCommit = c.hardCommit;
   for (const Answer last : {Answer::Retry, Answer::Default}) {
-    SCOPED_TRACE(std::string(c.which) + (last == Answer::Retry ? ", retried until done" : ", given up"));
+    SCOPED_TRACE(std::string(c.which) +
+                 (last == Answer::Retry ? ", retried until done" : ", given up"));
     MemoryFiles disk;
     FaultFiles faulty(disk);
     SetFiles(&faulty);

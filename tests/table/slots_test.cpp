@@ -83,8 +83,11 @@ struct AliasCase {
 TEST_F(TableTest, RefusedAliases) {
   ErrorScript errors;
   ASSERT_TRUE(DBCREATE("a.dbf", Benefis(), {}, true, "uno").Logical());
-  const AliasCase cases[] = {{"Uno", 18, 1011}, {"1abc", 17, 1012}, {"a-b", 17, 1012},
-                             {"a b", 17, 1012}, {std::string(64, 'a'), 17, 1012}};
+  const AliasCase cases[] = {{"Uno", 18, 1011},
+                             {"1abc", 17, 1012},
+                             {"a-b", 17, 1012},
+                             {"a b", 17, 1012},
+                             {std::string(64, 'a'), 17, 1012}};
   for (const AliasCase& c : cases) {
     const std::string alias = c.alias;
     const std::size_t before = errors.seen().size();

@@ -13,7 +13,8 @@ namespace qm {
 namespace {
 
 unsigned ExpectedLanguage() {
-  if (const char* value = std::getenv("QM_TEXT_LANGUAGE")) return static_cast<unsigned>(std::atoi(value));
+  if (const char* value = std::getenv("QM_TEXT_LANGUAGE"))
+    return static_cast<unsigned>(std::atoi(value));
 #ifdef _WIN32
   return 0;
 #else

@@ -18,8 +18,9 @@ namespace {
 // Text `id` of `language`'s own table: nullopt when the block is missing,
 // empty when the block lacks the id.
 std::optional<std::wstring> RawText(unsigned language, unsigned id) {
-  HRSRC block = FindResourceExW(nullptr, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(id / 16 + 1),
-                                MAKELANGID(static_cast<WORD>(language), SUBLANG_NEUTRAL));
+  HRSRC block =
+      FindResourceExW(nullptr, MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(id / 16 + 1),
+                      MAKELANGID(static_cast<WORD>(language), SUBLANG_NEUTRAL));
   if (block == nullptr) return std::nullopt;
   const auto* p = static_cast<const WCHAR*>(LockResource(LoadResource(nullptr, block)));
   for (unsigned i = 0; i < id % 16; ++i) p += 1 + *p;
@@ -29,7 +30,8 @@ std::optional<std::wstring> RawText(unsigned language, unsigned id) {
 // Code page 1252 agrees with Unicode for every letter the fixtures use.
 std::wstring Wide(const char* cp1252) {
   std::wstring out;
-  for (const char* p = cp1252; *p != '\0'; ++p) out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+  for (const char* p = cp1252; *p != '\0'; ++p)
+    out += static_cast<wchar_t>(static_cast<unsigned char>(*p));
   return out;
 }
 
@@ -76,7 +78,8 @@ TEST_P(EveryLanguage, LogBlocksHaveTheirColonInColumn17) {
     std::size_t lines;
   } blocks[] = {{32808, 4}, {32810, 4}, {32812, 10}, {32814, 7}};
   for (const auto& block : blocks) {
-    const std::vector<std::wstring> lines = Lines(RawText(GetParam().language, block.id).value_or(L""));
+    const std::vector<std::wstring> lines =
+        Lines(RawText(GetParam().language, block.id).value_or(L""));
     ASSERT_EQ(lines.size(), block.lines) << block.id;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (block.id == 32812 && i >= 8) continue;  // empty line, then the trace heading
@@ -133,7 +136,8 @@ TEST(StoredTables, DutchHasNoTable) {
 }
 
 TEST(StoredTables, MergedWithTheExecutablesOwnResources) {
-  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16)), nullptr);  // RT_VERSION
+  EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16)),
+            nullptr);  // RT_VERSION
   EXPECT_EQ(RawText(9, 32800), L"&Quit");
 }
 
@@ -141,8 +145,10 @@ TEST(LookupText, PartialTableFallsBackToEnglish) {
   constexpr unsigned kFinnish = 11;
   EXPECT_EQ(lt_source::LookupText(kFinnish, 32796, {}), "Virhe");
   EXPECT_EQ(lt_source::LookupText(kFinnish, 32799, {"5"}), "(DOS-virhe 5)");
-  EXPECT_EQ(lt_source::LookupText(kFinnish, 32797, {"E", "7"}), "E inside ERRORSYS, line: 7");  // empty text
-  EXPECT_EQ(lt_source::LookupText(kFinnish, 32798, {"x"}), "Arguments: (x)");  // id missing from its block
+  EXPECT_EQ(lt_source::LookupText(kFinnish, 32797, {"E", "7"}),
+            "E inside ERRORSYS, line: 7");  // empty text
+  EXPECT_EQ(lt_source::LookupText(kFinnish, 32798, {"x"}),
+            "Arguments: (x)");                                     // id missing from its block
   EXPECT_EQ(lt_source::LookupText(kFinnish, 32800, {}), "&Quit");  // block missing
   EXPECT_EQ(lt_source::LookupText(kFinnish, 40000, {"x"}), "");
 }

@@ -17,7 +17,10 @@ struct Case {
 
 TEST(SubstitutePlaceholders, FollowsThePlaceholderRules) {
   const Case cases[] = {
-      {"one text for two placeholders", "%1 inside ERRORSYS, line: %2", {"E"}, "E inside ERRORSYS, line: %2"},
+      {"one text for two placeholders",
+       "%1 inside ERRORSYS, line: %2",
+       {"E"},
+       "E inside ERRORSYS, line: %2"},
       {"no text given", "(DOS Error %1)", {}, "(DOS Error %1)"},
       {"one text", "(DOS Error %1)", {"5"}, "(DOS Error 5)"},
       {"one digit only", "%10", {"a"}, "a0"},
@@ -29,7 +32,10 @@ TEST(SubstitutePlaceholders, FollowsThePlaceholderRules) {
       {"replacement with %1 itself", "[%1]", {"%1"}, "[%1]"},
       {"empty replacement", "[%1]", {""}, "[]"},
       {"order of the texts, not of the template", "%3-%1-%2", {"a", "b", "c"}, "c-a-b"},
-      {"nine placeholders", "%9%8%7%6%5%4%3%2%1", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "987654321"},
+      {"nine placeholders",
+       "%9%8%7%6%5%4%3%2%1",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       "987654321"},
       {"placeholder beyond the texts given", "%1 %2 %3", {"a", "b"}, "a b %3"},
       {"empty template", "", {"a"}, ""},
   };
