@@ -5,7 +5,7 @@
 set(QM_X64_TREE "${CMAKE_BINARY_DIR}/../win64" CACHE PATH
     "The Windows x86-64 tree whose GUI tests drive this tree's quilmoro.exe")
 
-add_dependencies(run32 quilmoro planted_version version_importer)
+add_dependencies(run32 quilmoro planted_version version_importer canary_probe)
 
 # WINDOWLESS: the programs it starts show no window, so it may run beside the others.
 function(qm_drive_i686 name driver filter)
