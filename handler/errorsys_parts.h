@@ -43,26 +43,18 @@ std::string Banner(const std::string& text, char fill);
 // The whole text of "Error.log".
 std::string ErrorLogText(const ErrorPtr& e, const LogInputs& in);
 
-// How far WriteNewFile got: `name` not created (what is on disk under that name,
-// if anything, is older), created but not all written and closed (what the disk
-// kept stays), or written whole.
-enum class Written { kNotCreated, kPartly, kWhole };
-
-// Creates `name` anew (replacing, read-write, not shared) through the file
-// layer in use and writes `bytes`.
-Written WriteNewFile(const std::string& name, const std::string& bytes);
+// Replaces "Error.log" with `text` (created anew, read-write, not shared) through
+// the file layer in use; what was written stays when a later step fails. Whether
+// the file was replaced at all is kept for ThisErrorsLog.
+void WriteErrorLog(const std::string& text);
 
 // The whole of `name` through the file layer in use; empty when it cannot be
 // opened, and what was read before a read failed.
 std::string ReadWholeFile(const std::string& name);
 
-// LOGERROR's word on its write of "Error.log": whether the file now holds its
-// error's log (all of it, or what a failing disk kept).
-void ErrorLogReplaced(bool replaced);
-
 // What the error window's details view shows: the whole of "Error.log" when the
-// last LOGERROR replaced it (or none has run yet), and nothing when it could not:
-// the file then holds an older error's log.
+// last WriteErrorLog replaced it (or none has run yet), and nothing when it could
+// not: the file then holds an older error's log.
 std::string ThisErrorsLog();
 
 }  // namespace qm

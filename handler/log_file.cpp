@@ -13,16 +13,16 @@ bool logReplaced = true;  // no error logged yet: the window shows what is on di
 }  // namespace
 
 // Replaced through the file layer's create: no other program can share it on
-// Windows, only programs that lock it are kept out on Linux. What was written
-// stays when a later step fails.
-Written WriteNewFile(const std::string& name, const std::string& bytes) {
+// Windows, only programs that lock it are kept out on Linux. A write or close that
+// fails leaves what the disk kept, which is what the details view then shows.
+void WriteErrorLog(const std::string& text) {
   FileLayer& files = Files();
   FileHandle file = kNoFile;
   std::uint32_t osCode = 0;
-  if (!files.CreateExclusive(name, file, osCode)) return Written::kNotCreated;
-  const bool written = files.WriteAt(file, 0, bytes.data(), bytes.size(), osCode) == bytes.size();
-  const bool closed = files.Close(file, osCode);
-  return written && closed ? Written::kWhole : Written::kPartly;
+  logReplaced = files.CreateExclusive(kErrorLogName, file, osCode);
+  if (!logReplaced) return;
+  files.WriteAt(file, 0, text.data(), text.size(), osCode);
+  files.Close(file, osCode);
 }
 
 std::string ReadWholeFile(const std::string& name) {
@@ -42,8 +42,6 @@ std::string ReadWholeFile(const std::string& name) {
   files.Close(file, osCode);
   return bytes;
 }
-
-void ErrorLogReplaced(bool replaced) { logReplaced = replaced; }
 
 std::string ThisErrorsLog() { return logReplaced ? ReadWholeFile(kErrorLogName) : std::string(); }
 

@@ -109,7 +109,7 @@ bool LOGERROR(const ErrorPtr& e) {
     // An error raised meanwhile went to the guard, which ends the program: stop here.
     if (Interrupted()) return false;
     QM_LINE();
-    ErrorLogReplaced(WriteNewFile(kErrorLogName, text) != Written::kNotCreated);
+    WriteErrorLog(text);
   }
   ERRORLEVEL(1);
   return false;

@@ -110,9 +110,6 @@ class Pe:
         at = self.offset(rva)
         return self.data[at:self.data.index(b"\0", at)].decode("latin-1")
 
-    def imported_dlls(self):
-        return [dll + note for dll, note, _ in self.imports()]
-
     def imports(self):
         """(DLL, note, [function names; "#n" for one imported by ordinal]) of every import
         descriptor, direct ones first, then the delay-loaded ones."""
@@ -246,10 +243,11 @@ def hardening_faults(pe):
 
 
 def import_faults(pe):
-    faults = [f"imports {name}, which Windows looks for beside the program first (DLL planting)"
-              for name in pe.imported_dlls()
-              if name.split(" ")[0].lower() not in ALLOWED_DLLS]
+    faults = []
     for dll, note, functions in pe.imports():
+        if dll.lower() not in ALLOWED_DLLS:
+            faults.append(f"imports {dll}{note}, which Windows looks for beside the program first "
+                          f"(DLL planting)")
         for function in functions:
             for source, forwarded, target, versions, _ in FORWARDED:
                 if dll.lower() == source and function in forwarded:

@@ -241,12 +241,18 @@ const char* const kMessage =
     "DBCREATE(0) \r\nError DBFNTX/1004  Create error: chequera.dbf\r\nArguments: ()\r\n(DOS Error "
     "32)";
 
-void CALLBACK LookAtTheErrorWindow(HWND, UINT, UINT_PTR timer, DWORD) {
+// The error window once it is on the screen, else nullptr.
+TErrorForm* ShownErrorForm() {
   TErrorForm* form = nullptr;
   for (TForm* f : Application.aForms()) {
     if (auto* e = dynamic_cast<TErrorForm*>(f)) form = e;
   }
-  if (!form || !IsWindowVisible(form->Handle())) return;
+  return form && IsWindowVisible(form->Handle()) ? form : nullptr;
+}
+
+void CALLBACK LookAtTheErrorWindow(HWND, UINT, UINT_PTR timer, DWORD) {
+  TErrorForm* form = ShownErrorForm();
+  if (!form) return;
   KillTimer(nullptr, timer);
   for (TControl* control : form->aControls()) {
     ExpectFont(control->Handle(), control == form->oMemo2 ? "Courier New" : "MS Sans Serif", 8);
@@ -281,11 +287,8 @@ void SendDpiChanged(HWND hwnd, int dpi) {
 }
 
 void CALLBACK ChangeTheScaleMaximised(HWND, UINT, UINT_PTR timer, DWORD) {
-  TErrorForm* form = nullptr;
-  for (TForm* f : Application.aForms()) {
-    if (auto* e = dynamic_cast<TErrorForm*>(f)) form = e;
-  }
-  if (!form || !IsWindowVisible(form->Handle())) return;
+  TErrorForm* form = ShownErrorForm();
+  if (!form) return;
   KillTimer(nullptr, timer);
   const HWND hwnd = form->Handle();
   SendMessageA(hwnd, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);

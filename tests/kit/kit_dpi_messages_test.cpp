@@ -15,17 +15,15 @@
 #include <vector>
 
 #include "kit/dpi.h"
+#include "kit/system_library.h"
 #include "tests/kit/kit_support.h"
 
 namespace qm::kittest {
 namespace {
 
-int Px(int value, int dpi) { return MulDiv(value, dpi, 96); }
-
 template <class F>
 F User32(const char* name) {
-  return reinterpret_cast<F>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+  return ModuleFunction<F>(GetModuleHandleA("user32.dll"), name);
 }
 
 // The frame Windows draws around a window of these styles at `dpi`.
@@ -55,12 +53,6 @@ int IconWidth(HWND hwnd, WPARAM which) {
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
   return bitmap.bmWidth;
-}
-
-LONG FontHeight(HWND control) {
-  LOGFONTA lf{};
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-  return GetObjectA(font, sizeof(lf), &lf) ? lf.lfHeight : 0;
 }
 
 enum class State { Normal, Maximised, Minimised };

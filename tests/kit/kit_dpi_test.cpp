@@ -16,8 +16,6 @@ struct Design {
   RECT bounds;  // left, top, right, bottom at 96 DPI
 };
 
-int Px(int value, int dpi) { return MulDiv(value, dpi, 96); }
-
 // What Windows suggests: the outer rectangle scaled about its corner.
 void SendDpiChanged(TForm* form, int from, int to) {
   RECT r{};
@@ -26,12 +24,6 @@ void SendDpiChanged(TForm* form, int from, int to) {
                  r.top + MulDiv(r.bottom - r.top, to, from)};
   SendMessageA(form->Handle(), kWmDpiChanged, MAKEWPARAM(to, to),
                reinterpret_cast<LPARAM>(&suggested));
-}
-
-LONG FontHeight(HWND control) {
-  LOGFONTA lf{};
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-  return GetObjectA(font, sizeof(lf), &lf) ? lf.lfHeight : 0;
 }
 
 // Client area and every control at `dpi`: edges within a pixel of the design's,

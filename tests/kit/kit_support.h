@@ -34,6 +34,16 @@ inline void PostKey(HWND hwnd, UINT vk) {
   PostMessageA(hwnd, WM_KEYUP, vk, 1 | (1L << 30) | (1L << 31));
 }
 
+// A 96-DPI design value at `dpi`.
+inline int Px(int value, int dpi) { return MulDiv(value, dpi, 96); }
+
+// The height of a control's font (negative: the character height, as points ask).
+inline LONG FontHeight(HWND control) {
+  LOGFONTA lf{};
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  return GetObjectA(font, sizeof(lf), &lf) ? lf.lfHeight : 0;
+}
+
 inline RECT Bounds(HWND child) {
   RECT r{};
   GetWindowRect(child, &r);
