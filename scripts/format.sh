@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 mode="${1:-format}"
 case "$mode" in format|--check|--list) ;; *) echo "usage: $0 [--check|--list]" >&2; exit 2 ;; esac
-folders=(ground platform table kit handler app tests)
+folders=(ground platform table kit handler app tests scripts)
 mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | sort)
 if [ "$mode" = --list ]; then printf '%s\n' "${files[@]}"; exit 0; fi
 

@@ -10,9 +10,9 @@ export WINEPREFIX="$QM_WINEPREFIX"
 export WINEDEBUG=-all
 # No Mono/Gecko download offers, no menu entries written to the user's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# Wine's 32-bit loader under QEMU needs the low 4 GiB reserved, for every command of the
-# prefix, wineboot included: else "failed to map the shared user data".
-export QEMU_RESERVED_VA=0xf7000000
+# Wine's 32-bit loader under QEMU, for every command of the prefix, wineboot included.
+source "$QM_REPO/scripts/qemu-env.sh"
+qm_qemu_env "$QM_REPO"
 QM_WINE32=/usr/lib/wine/wine
 qm_xvfb_pid=""
 

@@ -10,7 +10,10 @@ export WINEPREFIX="${QM_WINEPREFIX:-${WINEPREFIX:-$repo/build/wineprefix}}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono/Gecko: they would offer a download that cannot happen here.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES-mscoree,mshtml=}"
-# A 32-bit program this one starts runs under QEMU, which needs it (see wine-env.sh).
-export QEMU_RESERVED_VA="${QEMU_RESERVED_VA:-0xf7000000}"
+# A 32-bit program this one starts runs under QEMU, which needs this (see qemu-env.sh).
+if [ -z "${QEMU_RESERVED_VA:-}" ]; then
+  source "$repo/scripts/qemu-env.sh"
+  qm_qemu_env "$repo"
+fi
 
 exec /usr/lib/wine/wine64 "$@"
