@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "result_printer.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+#ifdef _WIN32
+  qm::test::PrintFailuresWithoutDebugOutput();
+#endif
   qm::InstallPlatformFiles();
   return RUN_ALL_TESTS();
 }

@@ -43,3 +43,9 @@ qm_drive_i686(i686_stack_guard gui_stack_guard "StackGuard.EachStartHasItsOwnCan
   WINDOWLESS)
 set_property(TEST i686_stack_guard APPEND PROPERTY ENVIRONMENT
   "QM_CANARY_PROBE=$<TARGET_FILE:canary_probe>")
+# One start of the probe with QEMU's log of system calls: Wine's 32-bit loader reserves its
+# memory in a few hundred calls, as scripts/qemu-noreplace.c makes it (a minute per start
+# without). No window: runs beside the others.
+add_test(NAME i686_start_mappings
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/gui/i686_start_test.sh $<TARGET_FILE:canary_probe>)
+set_tests_properties(i686_start_mappings PROPERTIES TIMEOUT 600 LABELS run32)
