@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, native, ASan + UBSan) in build/fuzz and runs each one.
 #   scripts/fuzz.sh            each target for $FUZZ_SECONDS (default 600) on its growing corpus
-#   scripts/fuzz.sh brief      each target for $FUZZ_BRIEF_SECONDS (default 15): used by make test
+#   scripts/fuzz.sh brief      each target for $FUZZ_BRIEF_SECONDS (default 15), as many at once as
+#                              there are cores: used by make test
 #   scripts/fuzz.sh coverage   line coverage of the portable code over the corpus (build/fuzz-cov)
 # FUZZ_TIMEOUT (default 60) is the seconds one input may take: generous, the machine is shared.
-# FUZZ_PARALLEL=1 runs the targets at the same time instead of one after the other.
+# FUZZ_JOBS=N runs up to N targets at once (default 1, brief: the cores); FUZZ_PARALLEL=1 runs
+# all of them at the same time.
 # Corpora: seeds in fuzz/corpus/<target>, what the runs add in build/fuzz-corpus/<target>.
 # A finding is saved as build/fuzz-findings/<target>-crash-* and fails the run.
 set -uo pipefail
@@ -58,14 +60,22 @@ fuzz_runs() {
   configure_and_build fuzz || return 1
   echo "   ok ($((SECONDS - start)) s)"
   echo "== fuzz ($seconds s per target)"
-  if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
-    # All targets at once: the same time per target, a quarter of the wall time.
-    local pids=()
-    for t in "${targets[@]}"; do run_target "$t" "$seconds" & pids+=($!); done
-    for p in "${pids[@]}"; do wait "$p" || failed=1; done
-  else
-    for t in "${targets[@]}"; do run_target "$t" "$seconds" || failed=1; done
-  fi
+  # At most $jobs targets at once, each on a core of its own when $jobs is the number of
+  # cores (FUZZ_PARALLEL=1: all at once, sharing the cores).
+  local jobs="${FUZZ_JOBS:-1}" running=0
+  [ "${FUZZ_PARALLEL:-0}" = 1 ] && jobs=${#targets[@]}
+  for t in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+    run_target "$t" "$seconds" &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
   return $failed
 }
 
@@ -96,7 +106,7 @@ fuzz_coverage() {
 
 case "$mode" in
   long) fuzz_runs "${FUZZ_SECONDS:-600}" ;;
-  brief) fuzz_runs "${FUZZ_BRIEF_SECONDS:-15}" ;;
+  brief) FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}" fuzz_runs "${FUZZ_BRIEF_SECONDS:-15}" ;;
   coverage) fuzz_coverage ;;
   *) echo "usage: $0 [long|brief|coverage]" >&2; exit 2 ;;
 esac
