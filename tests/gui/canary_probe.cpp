@@ -2,7 +2,7 @@
 // canary; then, chosen by QM_PROBE_CASE: "show" writes the canary in hexadecimal
 // to canary.txt and ends with 0; "smash" overruns a buffer on the stack, which
 // the canary check must stop before the function returns; "show-smash" does both,
-// so that one start shows both (each start under emulation costs a minute).
+// so that one start shows both.
 #include <windows.h>
 
 #include <cstdint>

@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // This tree's builds, or the ones the environment names (the i686 builds).
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
 const std::string kPlantedDll = ProgramPath("QM_PLANTED_DLL", QM_PLANTED_DLL);
 const std::string kVersionImporter = ProgramPath("QM_VERSION_IMPORTER", QM_VERSION_IMPORTER);
 
@@ -84,7 +83,7 @@ bool SystemModule(const std::string& path) {
 // Start, a failure that writes the log (whose Version line the program reads), quit.
 TEST(DllPlanting, TheProgramDoesNotLoadAVersionDllBesideIt) {
   ASSERT_TRUE(NativeFirst()) << "WINEDLLOVERRIDES lacks version=n,b";
-  Downloads downloads(kQuilmoro);
+  Downloads downloads(Quilmoro());
   Program program(downloads.Exe(), kEnglish);
   ASSERT_TRUE(program.Started()) << downloads.Exe();
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));

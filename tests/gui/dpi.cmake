@@ -1,7 +1,6 @@
 # The program at four display scales, and what a screen reader hears of it
 # (included by tests/gui/CMakeLists.txt, Windows trees only).
 qm_test(gui_live_region SOURCES live_region_test.cpp LIBS qm_gui_driver)
-target_compile_definitions(gui_live_region PRIVATE QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>")
 add_dependencies(gui_live_region quilmoro)
 
 # Each scale in a private copy of the Wine prefix with its own LogPixels
@@ -10,7 +9,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   add_executable(gui_dpi dpi_test.cpp program_manifest.rc)
   target_link_libraries(gui_dpi PRIVATE qm_app qm_gui_driver qm_test_main GTest::gtest)
   qm_add_texts(gui_dpi)
-  target_compile_definitions(gui_dpi PRIVATE QM_QUILMORO_EXE="$<TARGET_FILE:quilmoro>")
   add_dependencies(gui_dpi quilmoro)
   foreach(dpi 96 120 144 192)
     add_test(NAME gui_dpi_${dpi}

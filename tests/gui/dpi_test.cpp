@@ -25,8 +25,6 @@
 namespace qm::gui {
 namespace {
 
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
-
 const std::vector<std::string> kStatusTexts = {
     "Status.", "Generando archivo de chequeras...", "Generando archivo de beneficiarios...",
     "Generando archivo de cheques...", "Proceso terminado..."};
@@ -140,7 +138,7 @@ class AtScale : public ::testing::Test {
 };
 
 TEST_F(AtScale, TheMainWindowIsTheDesignScaledAndCentred) {
-  Program program(kQuilmoro);
+  Program program(Quilmoro());
   ASSERT_TRUE(program.Started());
   const MainWindow w = WaitMainWindow(program);
   ASSERT_NE(w.form, nullptr);
@@ -167,7 +165,7 @@ TEST_F(AtScale, TheMainWindowIsTheDesignScaledAndCentred) {
 }
 
 TEST_F(AtScale, TheErrorWindowClosedOpenAndMaximisedIsTheDesignScaled) {
-  Program program(kQuilmoro, {{"LC_ALL", "en_US.UTF-8"}});
+  Program program(Quilmoro(), {{"LC_ALL", "en_US.UTF-8"}});
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));
   const MainWindow main = WaitMainWindow(program);

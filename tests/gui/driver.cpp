@@ -14,6 +14,11 @@ std::string ProgramPath(const char* variable, const char* built) {
   return chosen && *chosen ? chosen : built;
 }
 
+const std::string& Quilmoro() {
+  static const std::string path = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
+  return path;
+}
+
 int Patience(int timeoutMs) {
   static const int factor = [] {
     const char* text = std::getenv("QM_GUI_PATIENCE");

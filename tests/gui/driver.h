@@ -75,6 +75,10 @@ std::string UserLocale();
 // set (another build of it, e.g. the i686 one), else `built`, the one of this tree.
 std::string ProgramPath(const char* variable, const char* built);
 
+// quilmoro.exe, the program most tests drive: QM_QUILMORO_EXE from the environment when
+// set, else the one of this tree.
+const std::string& Quilmoro();
+
 // Waits scaled by QM_GUI_PATIENCE (a whole factor, 1 when unset): an emulated program
 // needs far longer to start and to answer.
 int Patience(int timeoutMs);

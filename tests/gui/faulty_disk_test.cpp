@@ -15,7 +15,6 @@
 namespace qm::gui {
 namespace {
 
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
 const Environment kEnglish = {{"LC_ALL", "en_US.UTF-8"}};
 
 // The mounted folder of a case, as Windows sees it.
@@ -52,8 +51,8 @@ class FaultyShare : public ::testing::TestWithParam<Refusal> {};
 TEST_P(FaultyShare, TheRefusedTableIsReportedAndNotLeftBehind) {
   const Refusal& r = GetParam();
   ASSERT_NE(Share(r.share), "") << "QM_FAULTY_ROOT is not set: run through faulty_shares.sh";
-  Program program(kQuilmoro, kEnglish, Share(r.share));
-  ASSERT_TRUE(program.Started()) << kQuilmoro << " in " << Share(r.share);
+  Program program(Quilmoro(), kEnglish, Share(r.share));
+  ASSERT_TRUE(program.Started()) << Quilmoro() << " in " << Share(r.share);
   const MainWindow main = WaitMainWindow(program);
   ASSERT_NE(main.form, nullptr) << "the main window did not appear";
   ASSERT_NE(WaitFocused(main.form), nullptr);
@@ -100,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Shares, FaultyShare, ::testing::ValuesIn(kRefusals), []
 // The control: the same file system passing everything through.
 TEST(FaultyShareControl, APassThroughShareGetsTheThreeTablesByteForByte) {
   ASSERT_NE(Share("pass"), "") << "QM_FAULTY_ROOT is not set: run through faulty_shares.sh";
-  Program program(kQuilmoro, kEnglish, Share("pass"));
-  ASSERT_TRUE(program.Started()) << kQuilmoro;
+  Program program(Quilmoro(), kEnglish, Share("pass"));
+  ASSERT_TRUE(program.Started()) << Quilmoro();
   const MainWindow main = WaitMainWindow(program);
   ASSERT_NE(main.form, nullptr) << "the main window did not appear";
   ASSERT_NE(WaitFocused(main.form), nullptr);

@@ -14,9 +14,6 @@
 namespace qm::gui {
 namespace {
 
-// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
-
 const Environment kEnglish = {{"LC_ALL", "en_US.UTF-8"}};
 const std::vector<std::string> kAllOptions = {"&Quit", "&Retry", "&Ignore"};
 const std::vector<int> kAllLefts = {5, 85, 165};
@@ -36,7 +33,7 @@ std::string ErrorBlock(const std::string& log) {
 class CreateFailure : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program_.Started()) << kQuilmoro;
+    ASSERT_TRUE(program_.Started()) << Quilmoro();
     main_ = WaitMainWindow(program_);
     ASSERT_NE(main_.form, nullptr) << "the main window did not appear";
     ASSERT_NE(WaitFocused(main_.form), nullptr);
@@ -57,7 +54,7 @@ class CreateFailure : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return program_.Folder() + "\\" + name; }
 
-  Program program_{kQuilmoro, kEnglish};
+  Program program_{Quilmoro(), kEnglish};
   MainWindow main_;
   ErrorWindow error_;
 };

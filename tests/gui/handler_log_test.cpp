@@ -25,9 +25,6 @@
 namespace qm::gui {
 namespace {
 
-// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
-
 std::string Today() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -205,7 +202,7 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   if (UserLocale() != c.locale + ".UTF-8") {
     GTEST_SKIP() << "needs LC_ALL=" << c.locale << ".UTF-8";
   }
-  Program program(kQuilmoro);
+  Program program(Quilmoro());
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.MakeFolder("chequera.dbf"));
   const MainWindow main = WaitMainWindow(program);
@@ -241,7 +238,7 @@ TEST_P(InTheUsersLanguage, WindowLogAndClipboard) {
   // Line 16 names the compiler of the build that ran, not just any build.
   const auto lines = CrLfLines(*log);
   ASSERT_GT(lines.size(), 15u);
-  const std::string build = BuildOf(kQuilmoro);
+  const std::string build = BuildOf(Quilmoro());
   EXPECT_TRUE(lines[15].size() > build.size() &&
               lines[15].compare(lines[15].size() - build.size(), build.size(), build) == 0)
       << lines[15] << " does not end with " << build;

@@ -38,7 +38,7 @@ foreach(name i686_dll_planting i686_dll_planting_check)
 endforeach()
 # The i686 program's stack canary (the probe starts as quilmoro.exe does): differs from
 # start to start, never zero; an overrun buffer ends it with STATUS_STACK_BUFFER_OVERRUN
-# (two starts that show both: each emulated start costs a minute).
+# (two starts that show both).
 qm_drive_i686(i686_stack_guard gui_stack_guard "StackGuard.EachStartHasItsOwnCanaryAndStopsAnOverrun"
   WINDOWLESS)
 set_property(TEST i686_stack_guard APPEND PROPERTY ENVIRONMENT

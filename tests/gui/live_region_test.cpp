@@ -12,8 +12,6 @@
 namespace qm::gui {
 namespace {
 
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
-
 constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
 
 struct Heard {
@@ -70,7 +68,7 @@ class LiveRegion : public ::testing::Test {
 };
 
 TEST_F(LiveRegion, EachStatusOfTheCommandIsAnnouncedOnce) {
-  Program program(kQuilmoro);
+  Program program(Quilmoro());
   ASSERT_TRUE(program.Started());
   ASSERT_NO_FATAL_FAILURE(Listen(program));
   const MainWindow w = WaitMainWindow(program);
@@ -104,7 +102,7 @@ class LiveRegionAtAnError : public LiveRegion, public ::testing::WithParamInterf
 
 TEST_P(LiveRegionAtAnError, TheStatusesBeforeAndAfterAnIgnoredErrorAreAnnounced) {
   const InTheWay& c = GetParam();
-  Program program(kQuilmoro, {{"LC_ALL", "en_US.UTF-8"}});
+  Program program(Quilmoro(), {{"LC_ALL", "en_US.UTF-8"}});
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.MakeFolder(c.table));
   ASSERT_NO_FATAL_FAILURE(Listen(program));

@@ -13,15 +13,12 @@
 namespace qm::gui {
 namespace {
 
-// This tree's program, or the one QM_QUILMORO_EXE names (the i686 build).
-const std::string kQuilmoro = ProgramPath("QM_QUILMORO_EXE", QM_QUILMORO_EXE);
-
 const std::vector<std::string> kTables = {"benefis.dbf", "chequera.dbf", "cheques.dbf"};
 
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program_.Started()) << kQuilmoro;
+    ASSERT_TRUE(program_.Started()) << Quilmoro();
     w_ = WaitMainWindow(program_);
     ASSERT_NE(w_.form, nullptr) << "the main window with its three controls did not appear";
     // Ready for keys once the first button has the focus.
@@ -44,7 +41,7 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_EQ(program_.WaitExit(), std::optional<DWORD>(code));
   }
 
-  Program program_{kQuilmoro};
+  Program program_{Quilmoro()};
   MainWindow w_;
 };
 
@@ -189,7 +186,7 @@ class ErrorOnTheFirstTable : public ::testing::Test {
     EXPECT_EQ(GetWindow(error_.form, GW_OWNER), main_.form);
   }
 
-  Program program_{kQuilmoro, {{"LC_ALL", "en_US.UTF-8"}}};
+  Program program_{Quilmoro(), {{"LC_ALL", "en_US.UTF-8"}}};
   MainWindow main_;
   ErrorWindow error_;
 };

@@ -35,7 +35,7 @@ TEST(StackGuard, AnOverrunBufferEndsTheProcess) {
   EXPECT_EQ(probe.WaitExit(), std::optional<DWORD>(0xC0000409u));
 }
 
-// Both in two starts, for the i686 stage, where each start costs a minute.
+// Both in two starts, for the i686 stage, which runs few processes.
 TEST(StackGuard, EachStartHasItsOwnCanaryAndStopsAnOverrun) {
   std::set<std::string> canaries;
   for (int start = 0; start < 2; ++start) {
