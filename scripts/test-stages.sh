@@ -27,16 +27,13 @@ show_warnings() {
 }
 
 # tree_args <tree>: the CMake arguments of the tree native, win64 or win32, into the array
-# args. The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer, with
-# line tables only (-g1: the sanitizers' reports name file and line, and each file compiles
-# about a quarter quicker than with -g). The benchmarks are built there too, not run
-# (scripts/bench.sh runs them), so that a newer Google Benchmark cannot break them unseen.
-# BUILD_TESTING=ON: make run and make dist make their trees without the tests.
+# args. The native tests run under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# benchmarks are built there too, not run (scripts/bench.sh runs them), so that a newer
+# Google Benchmark cannot break them unseen. BUILD_TESTING=ON: make run and make dist make
+# their trees without the tests.
 tree_args() {
   case "$1" in
-    native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=ON -DBUILD_TESTING=ON
-                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-                  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
+    native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BENCH=ON -DBUILD_TESTING=ON) ;;
     win64) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-x86_64.cmake" -DBUILD_TESTING=ON) ;;
     win32) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DBUILD_TESTING=ON) ;;
   esac
