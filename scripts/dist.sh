@@ -9,6 +9,8 @@
 # With QM_SIGN_CERT and QM_SIGN_KEY set, both programs are signed and the signatures
 # verified before they are zipped (scripts/sign_exe.sh says how); without them they are
 # not signed.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

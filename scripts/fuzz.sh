@@ -9,6 +9,8 @@
 # all of them at the same time.
 # Corpora: seeds in fuzz/corpus/<target>, what the runs add in build/fuzz-corpus/<target>.
 # A finding is saved as build/fuzz-findings/<target>-crash-* and fails the run.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

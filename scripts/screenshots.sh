@@ -9,6 +9,8 @@
 # qm_shot_driver (docs/tools) presses the buttons from inside Wine and waits for each
 # picture through files in a handshake folder.
 # Tree: $QM_WIN64_TREE, else build/win64 (built here when needed).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -7,8 +7,12 @@
 # 64-bit Wine, and without a display Xvfb and the screenshot tool.
 # scripts/setup.sh dist: only what `make dist` needs, the cross compilers and the packing
 # tools (no Wine, no tests' toolchain, no 32-bit emulation, no locales).
+# scripts/setup.sh list: names every package the set-up may install, one a line, and
+# installs nothing (docs/building.md uses it to take them away again).
 # Run as root, or as a user who may use sudo: sudo is asked once, before the first command
 # that needs root (it may ask for the password then).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -euo pipefail
 
 mode="${1:-all}"

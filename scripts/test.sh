@@ -2,6 +2,8 @@
 # Builds the three trees and runs the tests: native ones directly, Windows x86-64 ones
 # under wine64 inside a private Xvfb, then a chosen set of the i686 ones under Wine's 32-bit
 # loader through QEMU's user-mode emulator. Used by `make test` and CI.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -3,6 +3,8 @@
 # Arguments go to ctest, e.g.: scripts/wine-ctest.sh -R table_ --output-on-failure
 # Tree: $QM_WIN64_TREE, else build/win64 (build it first: make test, or cmake --build);
 # QM_WIN64_TREE=build/win32 for the i686 one (scripts/test.sh runs its set: -L run32 -j2).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 tree="${QM_WIN64_TREE:-build/win64}"
