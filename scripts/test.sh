@@ -61,6 +61,8 @@ check_release() {
 
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
+# The whole run: the faulty-disk tests fail where they cannot mount, instead of being skipped.
+export QM_FAULTY_DISK=required
 
 # Quick stage: every include and library link points down the layers.
 echo "== layers"
