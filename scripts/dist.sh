@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release: dist/quilmoro-<version>-win32.zip, dist/quilmoro-<version>-win64.zip
 # and dist/SHA256SUMS. Each zip holds the stripped quilmoro.exe, the guide for Windows
-# users (docs/windows/LEAME-README.txt) and their list of changes
-# (docs/windows/CAMBIOS-CHANGES.txt), both with CR LF line ends.
+# users (docs/windows/LEAME-README.txt), their list of changes
+# (docs/windows/CAMBIOS-CHANGES.txt) and the licence (LICENSE, as LICENSE.txt), the texts
+# with CR LF line ends.
 # The same commit gives the same bytes in any folder at any time: the program carries no
 # link time and no build path, and the zip entries carry the commit's time
 # (SOURCE_DATE_EPOCH, else the time of the last commit).
@@ -87,7 +88,8 @@ pack() {
   python3 "$repo/scripts/make_zip.py" "$out/$name.zip" "$SOURCE_DATE_EPOCH" \
     "$name/quilmoro.exe=$exe" \
     "$name/LEAME-README.txt=$stage/LEAME-README.txt" \
-    "$name/CAMBIOS-CHANGES.txt=$changes" || return 1
+    "$name/CAMBIOS-CHANGES.txt=$changes" \
+    "$name/LICENSE.txt=$repo/LICENSE" || return 1
   printf '   %s: quilmoro.exe %s bytes (%s before strip)%s\n' "$name.zip" \
     "$(stat -c %s "$exe")" "$(stat -c %s "$repo/build/$tree/app/quilmoro.exe")" \
     "$([ $signing = 1 ] && echo ", signed")"
