@@ -87,8 +87,9 @@ llvm_tool() {
   echo "llvm-$1-$(clang -dumpversion | cut -d. -f1)"
 }
 
-# Runs every target once over its corpus with instrumentation and reports the
-# lines covered in the portable code (table/, error/ without the Windows-only parts).
+# Runs every target once over its corpus with instrumentation and reports the lines
+# covered in the code the targets link (ground/, platform/, table/, handler/), without the
+# Windows-only parts.
 fuzz_coverage() {
   echo "== build fuzz-cov"
   configure_and_build fuzz-cov -DQM_COVERAGE=ON || return 1
