@@ -86,7 +86,7 @@ cache="${QM_FRESH_CACHE:-/var/cache/quilmoro-fresh}"
 base="$cache/$release-minbase.tar"
 with_git="$cache/$release-minbase-git-make.tar"
 root="$(mktemp -d "${QM_FRESH_DIR:-/var/tmp}/quilmoro-$release-XXXXXX")" && chmod 755 "$root" || exit 1
-results="$repo/build/fresh/$release-$(tr ',:/@!' '--_+x' <<<"$2")"
+results="$repo/build/fresh/$release-$(sed 's/[^A-Za-z0-9.@-]/_/g' <<<"$2")"
 home=/root
 [ -n "$user" ] && home="/home/$user"
 clone="$home/quilmoro"
@@ -130,6 +130,8 @@ prepare() {
   printf '%s\n' "deb $mirror $release main" "deb $mirror $release-updates main" \
     "deb $security $release-security main" >"$root/etc/apt/sources.list"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  # The host's name, which the system shares, resolves (sudo looks it up).
+  grep -qw "$(hostname)" "$root/etc/hosts" 2>/dev/null || echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
   mkdir -p "$root/proc" "$root/sys" "$root/dev"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
