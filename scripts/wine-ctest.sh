@@ -10,6 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 tree="${QM_WIN64_TREE:-build/win64}"
 [ -f "$tree/CTestTestfile.cmake" ] || { echo "No Windows test tree at $tree" >&2; exit 1; }
 source scripts/wine-env.sh
+# The tests' one known locale, as make test gives them (their fixtures are English).
+export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
 trap qm_wine_cleanup EXIT
 trap 'exit 130' INT TERM
 unset DISPLAY
