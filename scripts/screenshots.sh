@@ -27,6 +27,7 @@ office_user=mgarcia
 office_computer=contabilidad-01
 office_folder="C:\\Users\\$office_user\\Documents\\Cheques"
 
+[ "$(id -u)" = 0 ] || { echo "screenshots: run it as root: it sets the computer's name in a UTS namespace" >&2; exit 1; }
 "$repo/scripts/setup.sh" || exit 1
 source "$repo/scripts/build-tree.sh"
 mkdir -p "$repo/build/logs" "$out"
