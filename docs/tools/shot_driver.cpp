@@ -62,7 +62,7 @@ HWND FirstButton(HWND parent) {
 int Run(const std::string& exe) {
   const std::size_t slash = exe.find_last_of('\\');
   if (slash == std::string::npos) return Fail("not a Windows path: " + exe);
-  Program program(exe, Program::InFolder{exe.substr(0, slash)});
+  Program program(Program::InFolder{exe.substr(0, slash)}, exe);
   if (!program.Started()) return Fail("could not start " + exe);
 
   HWND main = program.WaitWindow("Modulo de cheques ");

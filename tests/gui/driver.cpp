@@ -98,7 +98,7 @@ Program::Program(const std::string& exe, const Environment& env, const std::stri
   Start(exe, env);
 }
 
-Program::Program(const std::string& exe, const InFolder& in) : folder_(in.folder) {
+Program::Program(const InFolder& in, const std::string& exe) : folder_(in.folder) {
   Start(exe, {});
 }
 

@@ -41,7 +41,7 @@ class Program {
   struct InFolder {
     std::string folder;
   };
-  Program(const std::string& exe, const InFolder& in);
+  Program(const InFolder& in, const std::string& exe);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
