@@ -9,7 +9,9 @@
 #   .git is trusted no less; git refuses it otherwise as "dubious ownership"); Wine, which
 #   runs only in a prefix its user owns, gets the prefixes' folders for the run; and when
 #   the command ends, however it ends (Ctrl+C, a signal, a failure), whatever in the
-#   checkout belongs to root is given to the owner.
+#   checkout belongs to root is given to the owner. Debian's Wine notes in each prefix
+#   (the file "wineserver") the folder in /tmp of its server, which only the user who
+#   made it may enter: the note goes at both hand-overs, and each user's Wine makes its own.
 # - The owner: fails at once, saying how to mend it, when a root run was killed before it
 #   could give its files back (they could not be written, and Wine refuses such a prefix).
 # - Anyone else, or root in root's checkout: the command runs as it is.
@@ -35,9 +37,16 @@ fi
 
 n="${GIT_CONFIG_COUNT:-0}"
 export "GIT_CONFIG_KEY_$n=safe.directory" "GIT_CONFIG_VALUE_$n=$repo" GIT_CONFIG_COUNT=$((n + 1))
-for prefix in "$repo"/build/wineprefix*/; do
-  [ -d "$prefix" ] && chown 0:0 "$prefix"
-done
+# hand_over <uid:gid>: the prefixes' folders to that user, without the server's note.
+hand_over() {
+  local prefix
+  for prefix in "$repo"/build/wineprefix*/; do
+    [ -d "$prefix" ] || continue
+    rm -f "$prefix/wineserver"
+    chown "$1" "$prefix"
+  done
+}
+hand_over 0:0
 
 # The command in the same process group, so that Ctrl+C reaches it as it would without
 # this; a signal sent to this process alone is passed on. Either way the files are
@@ -56,5 +65,6 @@ while :; do
   rc=$?
   kill -0 "$child" 2>/dev/null || break
 done
+hand_over "$owner:$group"
 find "$repo" -xdev -uid 0 -exec chown -h "$owner:$group" {} +
 exit $rc
