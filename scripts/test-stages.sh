@@ -67,7 +67,7 @@ build() {
 # printed ("not run: ..."), which ctest itself does not show.
 skip_reasons() {
   awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
-       /not run: / { sub(/.*not run: /, ""); if (!seen[name ": " $0]++) print "   skipped " name ": " $0 }' \
+       /^not run: / { sub(/^not run: /, ""); if (!seen[name ": " $0]++) print "   skipped " name ": " $0 }' \
     "$repo/build/$1/Testing/Temporary/LastTest.log" 2>/dev/null
 }
 
