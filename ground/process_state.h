@@ -3,7 +3,8 @@
 
 namespace qm {
 
-// The process's exit code; 1 once an error has been logged.
+// The process's exit code; 1 once an error has been reported (LOGERROR, before its
+// window shows), whether or not Error.log could be written.
 int ERRORLEVEL();
 void ERRORLEVEL(int code);
 

@@ -51,10 +51,6 @@ std::string CompilerText() {
 #else
   return "GCC " __VERSION__;
 #endif
-#elif defined(_MSC_VER)
-#define QM_STR2(x) #x
-#define QM_STR(x) QM_STR2(x)
-  return "Microsoft C/C++ " QM_STR(_MSC_VER);
 #else
   return "unknown C++ compiler";
 #endif

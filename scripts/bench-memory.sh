@@ -6,6 +6,8 @@
 # QM_MEMORY_SETTLE_MS after its window shows (default 1500); QM_MEMORY_STRIPPED=1 measures
 # stripped copies of the two, as the release zips hold them. Arguments: more programs to
 # compare, before the two (e.g. an older quilmoro.exe).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo="$(pwd)"

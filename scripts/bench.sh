@@ -4,6 +4,8 @@
 # Build directory: $QM_BENCH_BUILD, else build-bench in the repo. Scratch files
 # go under $QM_BENCH_DIR (default /tmp); $QM_BENCH_REPS repetitions (default 5),
 # of which the medians are compared. Extra arguments go to the benchmark.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QM_BENCH_BUILD:-$repo/build-bench}"

@@ -4,6 +4,8 @@
 # those win64 tests whose programs changed since the last check that passed. A change to a
 # program the tests start (quilmoro.exe, a probe, a DLL) runs all of the win64 tests.
 # make test stays the whole run: set-up, the i686 tree and stage, fuzzing, the release check.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release: dist/quilmoro-<version>-win32.zip, dist/quilmoro-<version>-win64.zip
 # and dist/SHA256SUMS. Each zip holds the stripped quilmoro.exe, the guide for Windows
-# users (docs/windows/LEAME-README.txt) and their list of changes
-# (docs/windows/CAMBIOS-CHANGES.txt), both with CR LF line ends.
+# users (docs/windows/LEAME-README.txt), their list of changes
+# (docs/windows/CAMBIOS-CHANGES.txt) and the licence (LICENSE, as LICENSE.txt), the texts
+# with CR LF line ends.
 # Beside them, the test bundles dist/quilmoro-<version>-tests-win32.zip and -tests-win64.zip
 # (scripts/pack_tests.py): that program with every Windows test of its tree and
 # run-tests.exe, which runs them on any Windows machine in one step.
@@ -12,6 +13,8 @@
 # With QM_SIGN_CERT and QM_SIGN_KEY set, both programs are signed and the signatures
 # verified before they are zipped (scripts/sign_exe.sh says how); without them they are
 # not signed.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -85,7 +88,8 @@ pack() {
   python3 "$repo/scripts/make_zip.py" "$out/$name.zip" "$SOURCE_DATE_EPOCH" \
     "$name/quilmoro.exe=$exe" \
     "$name/LEAME-README.txt=$stage/LEAME-README.txt" \
-    "$name/CAMBIOS-CHANGES.txt=$changes" || return 1
+    "$name/CAMBIOS-CHANGES.txt=$changes" \
+    "$name/LICENSE.txt=$repo/LICENSE" || return 1
   printf '   %s: quilmoro.exe %s bytes (%s before strip)%s\n' "$name.zip" \
     "$(stat -c %s "$exe")" "$(stat -c %s "$repo/build/$tree/app/quilmoro.exe")" \
     "$([ $signing = 1 ] && echo ", signed")"

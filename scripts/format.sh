@@ -5,6 +5,8 @@
 #   scripts/format.sh --list    names the files it covers
 # clang-format 14 (Debian 12) and 19 (Debian 13) give the same layout with these options.
 # QM_CLANG_FORMAT names another clang-format.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 

@@ -1,27 +1,49 @@
 #!/usr/bin/env bash
-# Tries a README command as a newcomer would, on a fresh minimal Debian system:
-#   scripts/fresh-debian.sh RELEASE TARGET [COMMIT]
-# RELEASE is bookworm (12) or trixie (13); TARGET a make target (run, test, dist, ...);
-# COMMIT defaults to the checkout's HEAD. As root: makes the system with debootstrap
-# --variant=minbase in a chroot (with /proc, /sys and /dev), adds only git and make,
-# clones COMMIT into /root/quilmoro and runs `make TARGET` there, printing each stage's
-# time. It downloads a whole system; the minimal base, and then the base with git and make,
-# are kept as tarballs in $QM_FRESH_CACHE (default /var/cache/quilmoro-fresh) for the next
-# runs, which start from the latter (make's own set-up updates apt's lists). The system is
-# removed at the end unless QM_FRESH_KEEP=1, and the checkout's build/logs are copied to
-# build/fresh/<release>-<target>/. Not part of make test. Needs debootstrap.
+# Tries the README's commands as a newcomer would, on a fresh minimal Debian system:
+#   scripts/fresh-debian.sh RELEASE STEPS [COMMIT]
+# RELEASE is bookworm (12) or trixie (13); COMMIT defaults to the checkout's HEAD. STEPS is
+# one step or several, separated by commas, run one after the other in the same system:
+#   TARGET        make TARGET as root (run, test, dist, ...); a TARGET with a slash is a
+#                 command of the checkout run as it is (e.g. scripts/check-layers.sh)
+#   user:TARGET   as the user who owns the clone (runuser)
+#   sudo:TARGET   that user through sudo (sudo make TARGET)
+#   ...@N         interrupted after N seconds with SIGINT to the whole process group, as
+#                 Ctrl+C would (timeout -s INT)
+#   !...          expected to fail
+# e.g. scripts/fresh-debian.sh trixie test,user:run,user:check,sudo:test@300,user:check
+# As root: makes the system with debootstrap --variant=minbase in a chroot (with /proc,
+# /sys and /dev), adds only git and make, and clones COMMIT into /root/quilmoro, or, when
+# a step names the user, creates the user $QM_FRESH_USER (default "office", allowed sudo
+# without a password; sudo is installed then) and clones into that user's home as that
+# user. After each step it prints the step's time and exit code, the disk the system
+# takes (and apt's downloaded packages in it, build/ and the compiler cache), and, with a
+# user, every file of the user's home that belongs to someone else. It downloads a whole
+# system; the minimal base, and then the base with git and make, are kept as tarballs in
+# $QM_FRESH_CACHE (default /var/cache/quilmoro-fresh) for the next runs, which start from
+# the latter (make's own set-up updates apt's lists). The system is removed at the end
+# unless QM_FRESH_KEEP=1, and the checkout's build/logs are copied to
+# build/fresh/<release>-<steps>/. Exits 0 when every step ended as expected. Not part of
+# make test. Needs debootstrap.
 # Packages come from the Debian mirror this machine's apt sources use (QM_FRESH_MIRROR
 # and QM_FRESH_SECURITY_MIRROR name others).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
-usage() { echo "usage: $0 bookworm|trixie TARGET [COMMIT]" >&2; exit 2; }
+usage() { echo "usage: $0 bookworm|trixie [!][user:|sudo:]TARGET[@SECONDS][,...] [COMMIT]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 case "$1" in
   12|bookworm) release=bookworm ;;
   13|trixie) release=trixie ;;
   *) usage ;;
 esac
-target="$2"
+IFS=, read -r -a steps <<<"$2"
+[ ${#steps[@]} -gt 0 ] || usage
+user=""
+for step in "${steps[@]}"; do
+  [[ "$step" =~ ^!?((user|sudo):)?[A-Za-z0-9_./-]+(@[0-9]+)?$ ]] || usage
+  [[ "$step" =~ ^!?(user|sudo): ]] && user="${QM_FRESH_USER:-office}"
+done
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo="$(pwd)"
 commit="$(git rev-parse --verify "${3:-HEAD}^{commit}")" || exit 2
@@ -64,7 +86,10 @@ cache="${QM_FRESH_CACHE:-/var/cache/quilmoro-fresh}"
 base="$cache/$release-minbase.tar"
 with_git="$cache/$release-minbase-git-make.tar"
 root="$(mktemp -d "${QM_FRESH_DIR:-/var/tmp}/quilmoro-$release-XXXXXX")" && chmod 755 "$root" || exit 1
-results="$repo/build/fresh/$release-$target"
+results="$repo/build/fresh/$release-$(sed 's/[^A-Za-z0-9.@-]/_/g' <<<"$2")"
+home=/root
+[ -n "$user" ] && home="/home/$user"
+clone="$home/quilmoro"
 
 stage_start=$SECONDS
 stage() {
@@ -105,6 +130,8 @@ prepare() {
   printf '%s\n' "deb $mirror $release main" "deb $mirror $release-updates main" \
     "deb $security $release-security main" >"$root/etc/apt/sources.list"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  # The host's name, which the system shares, resolves (sudo looks it up).
+  grep -qw "$(hostname)" "$root/etc/hosts" 2>/dev/null || echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
   mkdir -p "$root/proc" "$root/sys" "$root/dev"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
@@ -117,7 +144,7 @@ in_system() {
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
 }
 
-echo "Fresh Debian $release in $root: make $target at ${commit:0:7}"
+echo "Fresh Debian $release in $root: $2 at ${commit:0:7}"
 mkdir -p "$cache"
 if [ -f "$with_git" ]; then
   untar "$with_git" || exit 1
@@ -148,19 +175,73 @@ else
 fi
 
 git clone -q --bare --no-local "$repo" "$root/tmp/quilmoro.git" || exit 1
-in_system "git clone -q --no-checkout /tmp/quilmoro.git /root/quilmoro &&
-           git -C /root/quilmoro checkout -q -B main $commit" || exit 1
-stage "git clone"
+if [ -n "$user" ]; then
+  # The user who owns the clone, allowed sudo without a password (make's set-up asks it).
+  if ! in_system "useradd -m -s /bin/bash $user && apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q sudo &&
+                  echo '$user ALL=(ALL:ALL) NOPASSWD: ALL' >/etc/sudoers.d/quilmoro-fresh &&
+                  chown -R $user: /tmp/quilmoro.git" >"$root/tmp/user.log" 2>&1; then
+    tail -n 20 "$root/tmp/user.log" >&2
+    exit 1
+  fi
+  rm -f "$root/tmp/user.log"
+  stage "user $user with sudo"
+fi
+in_system "${user:+runuser -u $user -- }git clone -q --no-checkout /tmp/quilmoro.git $clone &&
+           ${user:+runuser -u $user -- }git -C $clone checkout -q -B main $commit" || exit 1
+stage "git clone${user:+ as $user}"
 
-echo "== make $target"
-in_system "cd /root/quilmoro && make $target" </dev/null
-rc=$?
-stage "make $target (exit $rc)"
+# mib <path>: its size in MiB, 0 when it is not there.
+mib() {
+  local m
+  m="$(du -sxm "$1" 2>/dev/null | cut -f1)"
+  echo "${m:-0}"
+}
+# report: the disk the system takes, and with a user whatever in the user's home belongs to
+# another (what a run as root would leave behind).
+report() {
+  printf '   disk: system %s MiB (of which apt'"'"'s downloaded packages %s MiB), build/ %s MiB, compiler cache %s MiB\n' \
+    "$(mib "$root")" "$(mib "$root/var/cache/apt/archives")" "$(mib "$root$clone/build")" \
+    "$(( $(mib "$root$home/.cache/ccache") + $(mib "$root/root/.cache/ccache") ))"
+  [ -n "$user" ] || return 0
+  local others
+  others="$(in_system "find $home -xdev ! -user $user -printf '%u %p\n'")"
+  if [ -z "$others" ]; then
+    echo "   every file in $home belongs to $user"
+  else
+    echo "   $(wc -l <<<"$others") files in $home belong to another user, e.g.:"
+    head -n 5 <<<"$others" | sed 's/^/     /'
+  fi
+}
+
+failures=0
+for step in "${steps[@]}"; do
+  expect=0 who=root seconds="" target="$step"
+  [[ "$target" == !* ]] && { expect=1; target="${target#!}"; }
+  [[ "$target" =~ ^(user|sudo):(.*)$ ]] && { who="${BASH_REMATCH[1]}"; target="${BASH_REMATCH[2]}"; }
+  [[ "$target" =~ ^(.*)@([0-9]+)$ ]] && { target="${BASH_REMATCH[1]}"; seconds="${BASH_REMATCH[2]}"; }
+  command="make $target"
+  [[ "$target" == */* ]] && command="$target"
+  [ -n "$seconds" ] && command="timeout -s INT $seconds $command"
+  case "$who" in
+    user) run="runuser -u $user -- env HOME=$home USER=$user LOGNAME=$user $command" ;;
+    sudo) run="runuser -u $user -- env HOME=$home USER=$user LOGNAME=$user sudo $command" ;;
+    *) run="$command" ;;
+  esac
+  echo "== $step: $run"
+  in_system "cd $clone && $run" </dev/null
+  rc=$?
+  stage "$step (exit $rc)"
+  if { [ $expect = 0 ] && [ $rc != 0 ]; } || { [ $expect = 1 ] && [ $rc = 0 ]; }; then
+    echo "   not as expected"
+    failures=$((failures + 1))
+  fi
+  report
+done
 
 rm -rf "$results"
 mkdir -p "$results"
-cp -a "$root/root/quilmoro/build/logs/." "$results/" 2>/dev/null
-[ -f "$root/root/quilmoro/run/screenshot.png" ] && cp "$root/root/quilmoro/run/screenshot.png" "$results/"
-[ -d "$root/root/quilmoro/dist" ] && cp -a "$root/root/quilmoro/dist" "$results/"
+cp -a "$root$clone/build/logs/." "$results/" 2>/dev/null
+[ -f "$root$clone/run/screenshot.png" ] && cp "$root$clone/run/screenshot.png" "$results/"
+[ -d "$root$clone/dist" ] && cp -a "$root$clone/dist" "$results/"
 echo "Logs: ${results#"$repo"/}"
-exit $rc
+[ $failures = 0 ]

@@ -9,6 +9,8 @@
 # all of them at the same time.
 # Corpora: seeds in fuzz/corpus/<target>, what the runs add in build/fuzz-corpus/<target>.
 # A finding is saved as build/fuzz-findings/<target>-crash-* and fails the run.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -85,8 +87,9 @@ llvm_tool() {
   echo "llvm-$1-$(clang -dumpversion | cut -d. -f1)"
 }
 
-# Runs every target once over its corpus with instrumentation and reports the
-# lines covered in the portable code (table/, error/ without the Windows-only parts).
+# Runs every target once over its corpus with instrumentation and reports the lines
+# covered in the code the targets link (ground/, platform/, table/, handler/), without the
+# Windows-only parts.
 fuzz_coverage() {
   echo "== build fuzz-cov"
   configure_and_build fuzz-cov -DQM_COVERAGE=ON || return 1

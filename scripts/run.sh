@@ -2,6 +2,8 @@
 # Builds quilmoro.exe for Windows x86-64 and starts it under wine64 in run/, where the
 # tables it creates appear. Without an X display it runs under Xvfb inside Wine's own
 # desktop window and saves run/screenshot.png once the main window is up.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -6,9 +6,16 @@
 # display scale of 150 % (names ending in -150). Runs under a private Xvfb
 # inside Wine's own desktop window (which draws the window frames), as root, with or
 # without a display of its own; the pictures go to docs/<what>-<language>.png.
+# They show what a user sees: quilmoro.exe in C:\Users\mgarcia\Documents\Cheques, started
+# there by the user mgarcia on the computer CONTABILIDAD-01. Those names are the run's
+# own, never the developer's: the program runs in a copy of the prefix made for the
+# screenshots (build/wineprefix-shots), Wine takes the user's name from USER and the
+# computer's from the host name, which the run sets in a UTS namespace of its own.
 # qm_shot_driver (docs/tools) presses the buttons from inside Wine and waits for each
 # picture through files in a handshake folder.
 # Tree: $QM_WIN64_TREE, else build/win64 (built here when needed).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,7 +23,11 @@ repo="$(pwd)"
 tree="${QM_WIN64_TREE:-$repo/build/win64}"
 out="$repo/docs"
 desktop=640x480
+office_user=mgarcia
+office_computer=contabilidad-01
+office_folder="C:\\Users\\$office_user\\Documents\\Cheques"
 
+[ "$(id -u)" = 0 ] || { echo "screenshots: run it as root: it sets the computer's name in a UTS namespace" >&2; exit 1; }
 "$repo/scripts/setup.sh" || exit 1
 source "$repo/scripts/build-tree.sh"
 mkdir -p "$repo/build/logs" "$out"
@@ -52,6 +63,12 @@ trap 'exit 130' INT TERM
 # desktop, so the root window is the picture.
 unset DISPLAY
 qm_lock_prefix && qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
+shots="$QM_WINEPREFIX-shots"
+rm -rf "$shots" "$shots-dpi"
+cp -a "$QM_WINEPREFIX" "$shots" || exit 1
+# "C:\Users", as Windows spells it (Wine's own folder is "users"; it finds either).
+mv "$shots/drive_c/users" "$shots/drive_c/Users" || exit 1
+export QM_WINEPREFIX="$shots" WINEPREFIX="$shots"
 
 winpath() { echo "Z:$1" | tr / '\\'; }
 
@@ -77,13 +94,21 @@ crop() {
     -define png:exclude-chunks=date,time "$2"
 }
 
+# office <command...>: the command as the office's user on the office's computer.
+office() {
+  USER="$office_user" LOGNAME="$office_user" unshare --uts sh -c \
+    'echo "$0" >/proc/sys/kernel/hostname && exec "$@"' "$office_computer" "$@"
+}
+
 # shoot <language> <locale>: the pictures of one language (the main window in English only).
 shoot() {
   local lang="$1" locale="$2" step pid ok=1
+  local folder="$WINEPREFIX/drive_c/Users/$office_user/Documents/Cheques"
   handshake="$(mktemp -d)"
   echo "== $lang ($locale)"
-  LC_ALL="$locale" LANG="$locale" "$QM_WINE" explorer /desktop=quilmoro,"$desktop" \
-    "$(winpath "$driver")" "$(winpath "$exe")" "$(winpath "$handshake")" >/dev/null 2>&1 &
+  rm -rf "$folder" && mkdir -p "$folder" && cp "$exe" "$folder/quilmoro.exe" || return 1
+  LC_ALL="$locale" LANG="$locale" office "$QM_WINE" explorer /desktop=quilmoro,"$desktop" \
+    "$(winpath "$driver")" "$office_folder\\quilmoro.exe" "$(winpath "$handshake")" >/dev/null 2>&1 &
   pid=$!
   for step in main error details; do
     local name

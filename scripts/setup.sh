@@ -8,16 +8,20 @@
 # scripts/setup.sh dist: only what `make dist` needs, the cross compilers, GoogleTest's
 # sources (the test bundles) and the packing tools (no Wine, no 32-bit emulation, no
 # locales).
+# scripts/setup.sh list: names every package the set-up may install, one a line, and
+# installs nothing (docs/building.md uses it to take them away again).
 # Run as root, or as a user who may use sudo: sudo is asked once, before the first command
 # that needs root (it may ask for the password then).
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -euo pipefail
 
 mode="${1:-all}"
-case "$mode" in all|run|dist) ;; *) echo "usage: $0 [run|dist]" >&2; exit 2 ;; esac
+case "$mode" in all|run|dist|list) ;; *) echo "usage: $0 [run|dist|list]" >&2; exit 2 ;; esac
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 setup_log="$here/../build/logs/setup.log"
 source "$here/debian-release.sh"
-if [ -z "$QM_RELEASE" ]; then
+if [ -z "$QM_RELEASE" ] && [ "$mode" != list ]; then
   if [ "${QM_ANY_SYSTEM:-0}" != 1 ]; then
     echo "setup: this is $QM_SYSTEM; the scripts support $QM_SUPPORTED_RELEASES only." >&2
     echo "setup: QM_ANY_SYSTEM=1 tries anyway, with Debian 13's package names." >&2
@@ -66,6 +70,10 @@ case "$mode" in
 esac
 # Each once: the groups share some.
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+if [ "$mode" = list ]; then
+  printf '%s\n' "${packages[@]}" wine32:i386 "$QM_QEMU_PACKAGE"
+  exit 0
+fi
 # The locales the texts are tested in: the first column of tests/languages.txt.
 mapfile -t locales < <(awk '!/^#/ && NF { print $1 }' "$here/../tests/languages.txt")
 

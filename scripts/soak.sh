@@ -4,6 +4,8 @@
 #   scripts/soak.sh 1234         replays the run of seed 1234, printing each action
 #   scripts/soak.sh --runs 200 --first 7
 # Builds what it needs in build/win64, configured as scripts/test.sh does.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 repo="$(pwd)"

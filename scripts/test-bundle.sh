@@ -5,6 +5,8 @@
 #   scripts/test-bundle.sh win32     under Wine's 32-bit loader through QEMU (make test32)
 # Builds the tree (all of it: every test program) and the stripped quilmoro.exe first.
 # Reports: build/logs/bundle-<tree>.txt and .xml.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -63,12 +63,22 @@ build() {
   return 1
 }
 
-# run_tests <tree> [ctest args...]: ctest, with the counts it prints; the time is kept.
+# skip_reasons <tree>: each test of the last ctest run that was skipped, with the reason it
+# printed ("not run: ..."), which ctest itself does not show.
+skip_reasons() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+       /^not run: / { sub(/^not run: /, ""); if (!seen[name ": " $0]++) print "   skipped " name ": " $0 }' \
+    "$repo/build/$1/Testing/Temporary/LastTest.log" 2>/dev/null
+}
+
+# run_tests <tree> [ctest args...]: ctest, with the counts it prints and the reasons of the
+# tests it skipped; the time is kept.
 run_tests() {
   local tree="$1" start=$SECONDS status=0; shift
   echo "== test $tree"
   ctest --test-dir "$repo/build/$tree" --output-on-failure "$@" 2>&1 | tee "$logs/ctest-$tree.log" ||
     status=1
+  skip_reasons "$tree" | tee -a "$logs/ctest-$tree.log"
   took[$tree]=$((SECONDS - start))
   [ $status = 0 ] || failed+=("tests $tree")
   return $status

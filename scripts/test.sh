@@ -3,6 +3,8 @@
 # under wine64 inside a private Xvfb, the x86-64 test bundle as make dist packs it (its own
 # runner, in a folder away from the build tree), then a chosen set of the i686 ones under
 # Wine's 32-bit loader through QEMU's user-mode emulator. Used by `make test` and CI.
+# A run as root gives what it made in another user's checkout back to that user.
+[ -n "${QM_AS_OWNER:-}" ] || exec "$(dirname "${BASH_SOURCE[0]}")/as-owner.sh" "${BASH_SOURCE[0]}" "$@"
 set -uo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -60,6 +62,8 @@ check_release() {
 
 # Tests see one known locale; the ones about languages set their own.
 export LC_ALL="${QM_TEST_LOCALE:-en_US.UTF-8}"
+# The whole run: the faulty-disk tests fail where they cannot mount, instead of being skipped.
+export QM_FAULTY_DISK=required
 
 # Quick stage: every include and library link points down the layers.
 echo "== layers"

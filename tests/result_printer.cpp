@@ -13,20 +13,12 @@ namespace {
 std::string Location(const testing::TestPartResult& result) {
   std::string at = result.file_name() ? result.file_name() : "unknown file";
   if (result.line_number() < 0) return at + ":";
-#ifdef _MSC_VER
-  return at + "(" + std::to_string(result.line_number()) + "):";
-#else
   return at + ":" + std::to_string(result.line_number()) + ":";
-#endif
 }
 
 const char* Kind(const testing::TestPartResult& result) {
   if (result.type() == testing::TestPartResult::kSkip) return "Skipped\n";
-#ifdef _MSC_VER
-  return "error: ";
-#else
   return "Failure\n";
-#endif
 }
 
 // Hands every event to GoogleTest's printer but the results of assertions, which it

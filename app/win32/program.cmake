@@ -18,8 +18,6 @@ target_link_libraries(qm_entry PUBLIC qm_platform)
 if(MINGW)
   target_link_options(qm_entry INTERFACE
     -Wl,-e,$<IF:$<EQUAL:${CMAKE_SIZEOF_VOID_P},4>,_QmEntry,QmEntry>)
-elseif(MSVC)
-  target_link_options(qm_entry INTERFACE /ENTRY:QmEntry)
 endif()
 
 add_executable(quilmoro WIN32 win32/main.cpp win32/quilmoro.rc)

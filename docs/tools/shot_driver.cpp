@@ -1,11 +1,12 @@
 // Walks quilmoro.exe through the three pictures of the README: the main window,
 // the error window after a failed "Crear archivos", and the same with its details
-// open. Before each picture it writes "<step>.ready" (the window's outer rectangle)
-// into the handshake folder and waits until the caller has written "<step>.done".
-// Ends the program with the quit button and checks what a user would expect:
-// exit code 1 and an "Error.log" in the working folder.
+// open. The program starts in its own folder, as a double click starts it. Before
+// each picture it writes "<step>.ready" (the window's outer rectangle) into the
+// handshake folder and waits until the caller has written "<step>.done". Ends the
+// program with the quit button and checks what a user would expect: exit code 1
+// and an "Error.log" in the program's folder.
 //
-//   qm_shot_driver <quilmoro.exe> <handshake folder>
+//   qm_shot_driver <quilmoro.exe, a Windows path> <handshake folder>
 #include "tests/gui/driver.h"
 
 #include <cstdio>
@@ -44,7 +45,8 @@ bool Pose(const std::string& step, HWND window) {
 HWND ButtonEndingWith(HWND parent, const std::string& tail) {
   for (HWND child : Children(parent)) {
     const std::string text = Text(child);
-    if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+    if (text.size() >= tail.size() &&
+        text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
       return child;
   }
   return nullptr;
@@ -58,7 +60,9 @@ HWND FirstButton(HWND parent) {
 }
 
 int Run(const std::string& exe) {
-  Program program(exe);
+  const std::size_t slash = exe.find_last_of('\\');
+  if (slash == std::string::npos) return Fail("not a Windows path: " + exe);
+  Program program(Program::InFolder{exe.substr(0, slash)}, exe);
   if (!program.Started()) return Fail("could not start " + exe);
 
   HWND main = program.WaitWindow("Modulo de cheques ");
@@ -90,7 +94,7 @@ int Run(const std::string& exe) {
   const auto code = program.WaitExit();
   if (!code) return Fail("the program did not end after quit");
   if (*code != 1) return Fail("exit code " + std::to_string(*code) + " after quit, not 1");
-  if (!program.HasFile("Error.log")) return Fail("no Error.log in the working folder");
+  if (!program.HasFile("Error.log")) return Fail("no Error.log in the program's folder");
   WriteNote("result", "exit code 1, Error.log written\n");
   return 0;
 }
@@ -99,7 +103,8 @@ int Run(const std::string& exe) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: qm_shot_driver <quilmoro.exe> <handshake folder>\n");
+    std::fprintf(stderr,
+                 "usage: qm_shot_driver <quilmoro.exe, a Windows path> <handshake folder>\n");
     return 2;
   }
   g_handshake = argv[2];

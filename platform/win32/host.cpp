@@ -89,9 +89,6 @@ std::string OsVersion() {
   } else {
     OSVERSIONINFOA narrow{};
     narrow.dwOSVersionInfoSize = sizeof narrow;
-#if defined(_MSC_VER)
-#pragma warning(suppress : 4996)
-#endif
     if (!GetVersionExA(&narrow)) return "Windows";
     major = narrow.dwMajorVersion;
     minor = narrow.dwMinorVersion;

@@ -2,7 +2,9 @@
 // a removable disk does (tests/fuse/faultfs.cpp, mounted for each case): a
 // table the system refused is raised with its name and the system's code,
 // and is not left behind; the others are written byte for byte. Mounting
-// needs root and /dev/fuse: without them the test fails and says so.
+// needs root and /dev/fuse. Without them the cases fail and say why where the
+// run needs them (QM_FAULTY_DISK=required: make test), and are skipped saying
+// why elsewhere (make check as a user, a test run by hand).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,9 +29,16 @@ namespace fs = std::filesystem;
 
 // Why the faulty file system cannot be mounted here, or "".
 std::string CannotMount() {
-  if (geteuid() != 0) return "mounting the faulty file system needs root";
+  if (geteuid() != 0)
+    return "mounting the faulty file system needs root (make test as root runs these cases)";
   if (access("/dev/fuse", R_OK | W_OK) != 0) return "/dev/fuse is missing or not usable";
   return "";
+}
+
+// make test needs every case (scripts/test.sh sets QM_FAULTY_DISK=required).
+bool Required() {
+  const char* need = std::getenv("QM_FAULTY_DISK");
+  return need && std::string(need) == "required";
 }
 
 // faultfs mounted over `disk` at `at` for the life of the object.
@@ -82,8 +91,10 @@ const DiskCase kDiskCases[] = {
 class FaultyDisk : public CommandFixture, public ::testing::WithParamInterface<DiskCase> {};
 
 TEST_P(FaultyDisk, RefusedTablesAreRaisedAndNotLeftBehind) {
-  const std::string why = CannotMount();
-  ASSERT_EQ(why, "") << "this test is never skipped";
+  if (const std::string why = CannotMount(); !why.empty()) {
+    if (Required()) FAIL() << why;
+    GTEST_SKIP() << "not run: " << why;
+  }
   const DiskCase& c = GetParam();
   TempDir dir("faulty-disk");
   FaultyMount mount(dir.path() / "disk", dir.path() / "share", c.faults);

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Mounts the faulty file system once per case of tests/gui/faulty_disk_test.cpp under
 # a fresh folder, runs the given command with QM_FAULTY_ROOT naming that folder, and
-# unmounts. Mounting needs root and /dev/fuse: without them it fails and says why.
+# unmounts. Mounting needs root and /dev/fuse: without them it says why and fails
+# where the run needs the test (QM_FAULTY_DISK=required: make test), or exits 77, which
+# ctest reports as skipped (make check as a user, a test run by hand).
 # Usage: faulty_shares.sh <faultfs> <command> [args...]
 set -uo pipefail
 
 faultfs="$1"; shift
+why=""
 if [ "$(id -u)" != 0 ]; then
-  echo "faulty_shares: mounting the faulty file system needs root" >&2; exit 1
+  why="mounting the faulty file system needs root (make test as root runs this test)"
+elif [ ! -c /dev/fuse ] || [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
+  why="/dev/fuse is missing or not usable"
 fi
-if [ ! -c /dev/fuse ] || [ ! -r /dev/fuse ] || [ ! -w /dev/fuse ]; then
-  echo "faulty_shares: /dev/fuse is missing or not usable" >&2; exit 1
+if [ -n "$why" ]; then
+  [ "${QM_FAULTY_DISK:-}" = required ] && { echo "faulty_shares: $why" >&2; exit 1; }
+  echo "not run: $why"
+  exit 77
 fi
 
 root="$(mktemp -d /tmp/qm-faulty-XXXXXX)"

@@ -109,8 +109,17 @@ bool operator==(const Rect& a, const Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-Program::Program(const std::string& exe, const Environment& env, const std::string& under)
-    : dir_("gui", test::TempDir::Stay, under), folder_(dir_.path().string()) {
+Program::Program(const std::string& exe, const Environment& env, const std::string& under) {
+  dir_.emplace("gui", test::TempDir::Stay, under);
+  folder_ = dir_->path().string();
+  Start(exe, env);
+}
+
+Program::Program(const InFolder& in, const std::string& exe) : folder_(in.folder) {
+  Start(exe, {});
+}
+
+void Program::Start(const std::string& exe, const Environment& env) {
   std::string command = "\"";
   command += WindowsPath(exe);
   command += '"';

@@ -26,8 +26,9 @@ bool operator==(const Rect& a, const Rect& b);
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// A running program in its own temporary working folder. The destructor ends
-// the process if it still runs and removes the folder.
+// A running program in its working folder: its own temporary one, or a given
+// one. The destructor ends the process if it still runs and removes a temporary
+// folder.
 class Program {
  public:
   // Starts `exe` (a Windows path, or a Unix path under Wine's Z: drive) with
@@ -35,6 +36,12 @@ class Program {
   // (a Windows path; "" for the temporary folder). Check Started().
   explicit Program(const std::string& exe, const Environment& env = {},
                    const std::string& under = "");
+  // Starts `exe` in the folder `in.folder` (a Windows path), which stays, as
+  // a double click in Explorer starts a program in its own folder.
+  struct InFolder {
+    std::string folder;
+  };
+  Program(const InFolder& in, const std::string& exe);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -61,7 +68,9 @@ class Program {
   bool MakeFolder(const std::string& name) const;
 
  private:
-  test::TempDir dir_;
+  void Start(const std::string& exe, const Environment& env);
+
+  std::optional<test::TempDir> dir_;
   std::string folder_;
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;

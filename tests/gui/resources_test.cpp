@@ -167,7 +167,7 @@ TEST(ProgramVersionInformation, SpanishTextsAndTheProjectVersion) {
   const std::pair<const wchar_t*, std::wstring> expected[] = {
       {L"CompanyName", L"Proyecto Quilmoro"},
       {L"FileDescription", L"Quilmoro: crea las tablas vacías del módulo de cheques"},
-      {L"LegalCopyright", L"© 2026 Proyecto Quilmoro"},
+      {L"LegalCopyright", L"© 2026 Los autores de Quilmoro (licencia MIT)"},
       {L"ProductName", L"Quilmoro"},
       {L"OriginalFilename", L"quilmoro.exe"},
       {L"FileVersion", version},
