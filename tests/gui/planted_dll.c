@@ -149,6 +149,7 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   char name[MAX_PATH];
   HMODULE modules[1024];
   DWORD size = 0, i;
+  WCHAR loading[MAX_PATH + 16], loaded[MAX_PATH + 16];
   HANDLE marker;
   DWORD n;
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
@@ -158,8 +159,12 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
   for (i = n; i > 0 && path[i - 1] != L'\\' && path[i - 1] != L'/'; --i) {
   }
   if (WideCharToMultiByte(CP_ACP, 0, path + i, -1, name, MAX_PATH, NULL, NULL) <= 0) name[0] = 0;
-  lstrcatW(path, L".loaded");
-  marker = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  /* Written whole under another name first: the test reads it as soon as it appears. */
+  lstrcpyW(loading, path);
+  lstrcatW(loading, L".loading");
+  lstrcpyW(loaded, path);
+  lstrcatW(loaded, L".loaded");
+  marker = CreateFileW(loading, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (marker == INVALID_HANDLE_VALUE) return QM_LOADED;
   if (EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &size)) {
     for (i = 0; i < size / sizeof modules[0] && i < 1024; ++i) {
@@ -174,5 +179,6 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
     WriteCallers(marker, self);
   }
   CloseHandle(marker);
+  MoveFileExW(loading, loaded, MOVEFILE_REPLACE_EXISTING);
   return QM_LOADED;
 }
