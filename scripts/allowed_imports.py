@@ -37,7 +37,7 @@ ALLOWED = {
         "CreateSemaphoreA", "DeleteCriticalSection", "DeleteFileA", "DuplicateHandle",
         "EnterCriticalSection", "FindResourceExW", "FindResourceW", "FlushFileBuffers",
         "FreeLibrary", "GetComputerNameA", "GetCurrentProcess", "GetCurrentProcessId",
-        "GetCurrentThread", "GetCurrentThreadId", "GetFileAttributesA", "GetFileSizeEx",
+        "GetCurrentThread", "GetCurrentThreadId", "GetFileAttributesA",
         "GetHandleInformation", "GetLastError", "GetLocalTime", "GetModuleFileNameA",
         "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress", "GetProcessAffinityMask",
         "GetProcessHeap", "GetStartupInfoA", "GetSystemDirectoryW", "GetSystemTimeAsFileTime",
@@ -76,8 +76,7 @@ ALLOWED = {
     },
     # A known DLL; no public listing of its forwarders was found (those of 10 and 11
     # would name gdi32full.dll, which gdi32 imports itself).
-    "gdi32.dll": {"CreateFontIndirectA", "DeleteObject", "GetDeviceCaps", "GetStockObject",
-                  "SelectObject"},
+    "gdi32.dll": {"CreateFontIndirectA", "DeleteObject", "GetDeviceCaps", "SelectObject"},
     # A known DLL. Only the user's name: none of the cryptographic functions (above).
     "advapi32.dll": {"GetUserNameA"},
     # A known DLL, the C runtime under mingw-w64's own; no public listing of its

@@ -50,6 +50,14 @@ TEST(DllSearch, TheProgramsFolderIsNoLongerSearched) {
   ASSERT_NE(before, nullptr) << "found beside the program while the usual order holds";
   FreeLibrary(before);
 
+  // Vista, and 7 without update KB2533623, lack the call: only the current folder leaves
+  // the search there, and the program's stays in it.
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  if (!GetProcAddress(kernel32, "SetDefaultDllDirectories")) {
+    EXPECT_FALSE(LoadDllsFromSystemFolderOnly());
+    GTEST_SKIP() << "no SetDefaultDllDirectories in kernel32.dll (Vista, or 7 without update "
+                    "KB2533623): the program's folder stays in the DLL search";
+  }
   EXPECT_TRUE(LoadDllsFromSystemFolderOnly());
   EXPECT_EQ(LoadLibraryW(L"qm-search-after.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

@@ -1,5 +1,5 @@
 // Where a test program finds the programs and fixtures it uses: each is named by an
-// environment variable that the test's definition sets (qm_test_paths in
+// environment variable that the test's definition sets (QM_TEST_PATHS in
 // tests/CMakeLists.txt), never built into the program. So the same program runs from the
 // build tree under ctest and from the Windows test bundle wherever it was unzipped
 // (run-tests.exe sets the variables to paths inside the bundle).
