@@ -94,13 +94,34 @@ native_ok=0; win64_ok=0; win32_ok=0
 # The trees' arguments: tree_args in scripts/test-stages.sh.
 build native all && native_ok=1
 build win64 all && win64_ok=1
-# Of the i686 tree, the program and what the 32-bit stage runs (target run32).
-build win32 "quilmoro run32" && win32_ok=1
-
 [ $win64_ok = 1 ] && check_release win64 x86_64-w64-mingw32-strip
-[ $win32_ok = 1 ] && check_release win32 i686-w64-mingw32-strip
 [ $native_ok = 1 ] && run_tests native
-fuzz_briefly
+
+# The i686 tree (the program and what the 32-bit stage runs, target run32) and the brief
+# fuzzing need neither the display nor Wine: they go on at a lower priority while the
+# x86-64 Wine stages run, which mostly wait for windows, and report when those are done.
+background="$logs/background"
+rm -f "$background.state"
+( renice -n 10 -p "$BASHPID" >/dev/null
+  failed=(); took=()
+  build win32 "quilmoro run32" && win32_ok=1 && check_release win32 i686-w64-mingw32-strip
+  fuzz_briefly
+  { echo "win32_ok=$win32_ok"
+    for k in "${!took[@]}"; do printf 'took[%q]=%q\n' "$k" "${took[$k]}"; done
+    for f in "${failed[@]}"; do printf 'failed+=(%q)\n' "$f"; done
+  } >"$background.state"
+) >"$background.log" 2>&1 </dev/null &
+background_pid=$!
+# finish_background: waits for it and reports it here.
+finish_background() {
+  wait "$background_pid"
+  cat "$background.log"
+  if [ -f "$background.state" ]; then
+    source "$background.state"
+  else
+    failed+=("build win32 and fuzz (ended early, see $background.log)")
+  fi
+}
 
 if [ $win64_ok = 1 ]; then
   wait "$prefix_pid"; prefix_rc=$?
@@ -108,10 +129,14 @@ if [ $win64_ok = 1 ]; then
   if [ $prefix_rc = 0 ] && qm_start_xvfb 1280x1024 && qm_ensure_prefix && qm_start_desktop 1280x1024; then
     run_tests win64
     run_bundle win64 "$QM_WINE"
+    finish_background
     [ $win32_ok = 1 ] && run_i686_tests
   else
     failed+=("wine setup")
+    finish_background
   fi
+else
+  finish_background
 fi
 
 wait "$prefix_pid" 2>/dev/null
