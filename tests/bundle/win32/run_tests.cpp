@@ -328,7 +328,6 @@ int Run(int argc, wchar_t** argv) {
     const std::string indent(counter.size(), ' ');
     if (!r.outcome.reason.empty()) line += indent + r.outcome.reason + "\n";
     if (!r.note.empty()) line += indent + r.note + "\n";
-    if (!r.files.empty()) line += indent + "files: " + r.files + "\n";
     if (r.outcome.kind == Outcome::kFailed) line += OutputTail(r.run.output, 40, indent + "| ");
     Print(line);
   }
