@@ -9,13 +9,12 @@ namespace qm::bundle {
 
 namespace {
 
-constexpr std::size_t kFailureOutputLines = 200;
-
 struct Case {
   std::string className, name;
   double seconds = 0;
   Outcome::Kind kind = Outcome::kPassed;
   std::string message, body;
+  std::string out;  // its <system-out>
 };
 
 std::string JUnitSeconds(double s) {
@@ -33,7 +32,7 @@ std::vector<Case> CasesOf(const TestRecord& r) {
   bool caseFailed = false;
   if (byCases) {
     for (const CaseResult& c : *r.run.cases) {
-      Case one{r.test.name, c.name, c.seconds, Outcome::kPassed, c.message, {}};
+      Case one{r.test.name, c.name, c.seconds, Outcome::kPassed, c.message, {}, {}};
       if (c.status == CaseResult::kFailed) {
         one.kind = Outcome::kFailed;
         one.body = c.message;
@@ -48,9 +47,15 @@ std::vector<Case> CasesOf(const TestRecord& r) {
   const bool whole = !byCases || (r.outcome.kind == Outcome::kFailed && !caseFailed) ||
                      (r.outcome.kind == Outcome::kSkipped && cases.empty());
   if (whole) {
-    Case one{r.test.name, r.test.name, r.seconds, r.outcome.kind, r.outcome.reason, {}};
-    if (one.kind == Outcome::kFailed) one.body = OutputTail(r.run.output, kFailureOutputLines, "");
+    Case one{r.test.name, r.test.name, r.seconds, r.outcome.kind, r.outcome.reason, {}, {}};
+    if (one.kind == Outcome::kFailed) {
+      one.body = OutputTail(r.run.output, ReportedLines(r.test), "");
+    }
     cases.push_back(std::move(one));
+  }
+  // The program's output is one, not a case's: its first case carries it.
+  if (KeepsOutput(r.test) && !cases.empty()) {
+    cases.front().out = OutputTail(r.run.output, ReportedLines(r.test), "");
   }
   return cases;
 }
@@ -87,17 +92,19 @@ std::string JUnitReport(const std::string& title, const std::string& timestamp,
   for (const Case& c : cases) {
     out += "    <testcase classname=\"" + EscapeXmlText(c.className) + "\" name=\"" +
            EscapeXmlText(c.name) + "\" time=\"" + JUnitSeconds(c.seconds) + "\"";
+    std::string inside;
     switch (c.kind) {
-      case Outcome::kPassed: out += "/>\n"; break;
+      case Outcome::kPassed: break;
       case Outcome::kSkipped:
-        out +=
-            ">\n      <skipped message=\"" + EscapeXmlText(c.message) + "\"/>\n    </testcase>\n";
+        inside = "      <skipped message=\"" + EscapeXmlText(c.message) + "\"/>\n";
         break;
       case Outcome::kFailed:
-        out += ">\n      <failure message=\"" + EscapeXmlText(c.message) + "\">" +
-               EscapeXmlText(c.body) + "</failure>\n    </testcase>\n";
+        inside = "      <failure message=\"" + EscapeXmlText(c.message) + "\">" +
+                 EscapeXmlText(c.body) + "</failure>\n";
         break;
     }
+    if (!c.out.empty()) inside += "      <system-out>" + EscapeXmlText(c.out) + "</system-out>\n";
+    out += inside.empty() ? "/>\n" : ">\n" + inside + "    </testcase>\n";
   }
   out += "  </testsuite>\n</testsuites>\n";
   return out;

@@ -1,6 +1,7 @@
 // The JUnit XML report of a run (run-tests.exe -J), as CI systems read it: one test
 // suite, the machine as its properties, and a test case per GoogleTest case (class: the
-// test) or per test where there are no cases, each passed, failed or skipped with why.
+// test) or per test where there are no cases, each passed, failed or skipped with why; a
+// test that keeps its output (KeepsOutput) has it in its first case's <system-out>.
 #pragma once
 
 #include <string>

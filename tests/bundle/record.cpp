@@ -1,6 +1,14 @@
 #include "tests/bundle/record.h"
 
+#include <algorithm>
+
 namespace qm::bundle {
+
+bool KeepsOutput(const TestSpec& test) {
+  return std::find(test.labels.begin(), test.labels.end(), "report") != test.labels.end();
+}
+
+std::size_t ReportedLines(const TestSpec& test) { return KeepsOutput(test) ? 2000 : 200; }
 
 Tally Count(const std::vector<TestRecord>& records) {
   Tally tally;

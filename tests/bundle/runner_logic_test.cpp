@@ -12,6 +12,7 @@
 #include "tests/bundle/gtest_cases.h"
 #include "tests/bundle/junit_report.h"
 #include "tests/bundle/outcome.h"
+#include "tests/bundle/report_files.h"
 #include "tests/bundle/test_list.h"
 #include "tests/bundle/text_report.h"
 #include "tests/bundle/xml_text.h"
@@ -266,6 +267,21 @@ std::vector<TestRecord> SampleRun() {
   records[3].outcome = {Outcome::kFailed,
                         "timed out after 300 s (it and what it started were ended)"};
   records[3].seconds = 300;
+  // Two that keep their output: what they found is the answer.
+  records.resize(6);
+  records[4].test = spec("gui_imports");
+  records[4].test.labels = {"report", "run32"};
+  records[4].run.output =
+      "quilmoro.exe: 3 imported functions\r\n"
+      "  forwarder: advapi32.dll!SystemFunction036 -> cryptbase.dll!SystemFunction036\r\n";
+  records[4].run.cases = std::vector<C>{Case("ImportsLive.Forwarders", C::kPassed),
+                                        Case("ImportsLive.Beside", C::kSkipped, "no probe")};
+  records[4].seconds = 2;
+  records[5].test = spec("gui_realised_font_de");
+  records[5].test.labels = {"report"};
+  records[5].run.output = "picture: C:\\b\\r-files\\gui_realised_font_de\\error-window-de-96.bmp\n";
+  records[5].files = "r-files\\gui_realised_font_de";
+  records[5].seconds = 1;
   return records;
 }
 
@@ -285,7 +301,81 @@ TEST(Reports, JUnitReportAsTheFixture) {
 }
 
 TEST(Reports, ClosingLineCountsTests) {
-  EXPECT_EQ(ClosingLine(Count(SampleRun())), "1 passed, 2 failed, 1 skipped");
+  EXPECT_EQ(ClosingLine(Count(SampleRun())), "3 passed, 2 failed, 1 skipped");
+}
+
+// A test labelled "report" keeps its output, and more of it, whatever its outcome; the
+// others only a failure's last lines.
+TEST(Reports, ATestLabelledReportKeepsItsOutputWhateverItsOutcome) {
+  std::string output;
+  for (int i = 1; i <= 2500; ++i) output += "line " + std::to_string(i) + "\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> labels;
+    Outcome::Kind kind;
+    std::string textHas, junitHas;  // empty: none of its output
+  } cases[] = {
+      {"failed",
+       {},
+       Outcome::kFailed,
+       "    output:\n    | (its last 200 lines)\n    | line 2301\n",
+       "\">(its last 200 lines)&#10;line 2301&#10;"},
+      {"passed", {}, Outcome::kPassed, "", ""},
+      {"skipped", {"run32"}, Outcome::kSkipped, "", ""},
+      {"failed, labelled",
+       {"run32", "report"},
+       Outcome::kFailed,
+       "    output:\n    | (its last 2000 lines)\n    | line 501\n",
+       "\">(its last 2000 lines)&#10;line 501&#10;"},
+      {"passed, labelled",
+       {"report"},
+       Outcome::kPassed,
+       "\nKept output\n  t (passed):\n    | (its last 2000 lines)\n    | line 501\n",
+       "<system-out>(its last 2000 lines)&#10;line 501&#10;"},
+      {"skipped, labelled",
+       {"report"},
+       Outcome::kSkipped,
+       "\nKept output\n  t (skipped):\n    | (its last 2000 lines)\n    | line 501\n",
+       "<system-out>(its last 2000 lines)&#10;line 501&#10;"},
+  };
+  for (const auto& c : cases) {
+    std::vector<TestRecord> records(1);
+    records[0].test.name = "t";
+    records[0].test.labels = c.labels;
+    records[0].run.output = output;
+    records[0].outcome = {c.kind, c.kind == Outcome::kPassed ? "" : "why"};
+    const std::string text = TextReport("r", "now", {}, records);
+    const std::string junit = JUnitReport("r", "now", {}, records);
+    EXPECT_EQ(text.find("Kept output") == std::string::npos,
+              c.textHas.find("Kept output") == std::string::npos)
+        << c.what << "\n"
+        << text;
+    if (c.textHas.empty()) {
+      EXPECT_EQ(text.find("| line"), std::string::npos) << c.what << "\n" << text;
+      EXPECT_EQ(junit.find("line 2500"), std::string::npos) << c.what << "\n" << junit;
+    } else {
+      EXPECT_NE(text.find(c.textHas), std::string::npos) << c.what << "\n" << text;
+      EXPECT_NE(text.find("    | line 2500\n\n"), std::string::npos) << c.what;
+      EXPECT_EQ(text.find("| line 500\n"), std::string::npos) << c.what;
+      EXPECT_NE(junit.find(c.junitHas), std::string::npos) << c.what << "\n" << junit;
+    }
+  }
+}
+
+TEST(ReportFiles, BesideTheReportNamedAfterIt) {
+  const struct {
+    std::string report, folder;
+  } cases[] = {
+      {"C:\\out\\report.txt", "C:\\out\\report-files"},
+      {"C:\\out\\bundle-win64.txt", "C:\\out\\bundle-win64-files"},
+      {"C:\\a.b\\report", "C:\\a.b\\report-files"},
+      {"C:\\out\\my.report.txt", "C:\\out\\my.report-files"},
+      {"Z:/work/build/logs/r.txt", "Z:/work/build/logs/r-files"},
+      {"C:\\out\\.txt", "C:\\out\\.txt-files"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReportFilesFolder(c.report), c.folder) << c.report;
+  EXPECT_EQ(TestFilesName("gui_realised_font_de"), "gui_realised_font_de");
+  EXPECT_EQ(TestFilesName("a/b\\c:d*e?f\"g<h>i|j\x01k"), "a_b_c_d_e_f_g_h_i_j_k");
 }
 
 TEST(Reports, OutputTailKeepsTheLastLines) {

@@ -1,6 +1,6 @@
 // A program that behaves as the case given as its argument asks, for the test of
 // run-tests.exe (runner_run_test.cpp): passes, fails, crashes, hangs, skips, starts a
-// process it leaves running, shows its environment.
+// process it leaves running, shows its environment, leaves files for the report.
 #include <windows.h>
 
 #include <cstdio>
@@ -78,6 +78,22 @@ int main(int argc, char** argv) {
     std::printf("temp is %s\n", _stricmp(t.c_str(), folder) == 0 ? "its folder" : temp);
     for (int i = 2; i < argc; ++i) std::printf("arg=[%s]\n", argv[i]);
     return 0;
+  }
+  if (mode == "files") {  // one file for the report, one naming the folder it ran in
+    const char* files = std::getenv("QM_REPORT_FILES");
+    if (!files) {
+      std::printf("no QM_REPORT_FILES\n");
+      return 1;
+    }
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    FILE* kept = std::fopen((std::string(files) + "\\kept.txt").c_str(), "wb");
+    FILE* named = std::fopen((std::string(files) + "\\folder.txt").c_str(), "wb");
+    if (kept) std::fputs("left for the report\n", kept);
+    if (named) std::fputs(folder, named);
+    const bool written = kept && named && std::fclose(kept) == 0 && std::fclose(named) == 0;
+    std::printf("the probe left its files: %s\n", written ? "yes" : "no");
+    return written ? 0 : 1;
   }
   std::printf("runner_probe: unknown case \"%s\"\n", mode.c_str());
   return 2;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -130,6 +131,8 @@ class RunTests : public ::testing::Test {
     test("gtest-all-skipped", gtestProbe, {"arg --gtest_filter=Probe.Skips", "skip-code 77"});
     test("gtest-none", gtestProbe, {"arg --gtest_filter=Nothing.*", "skip-code 77"});
     test("requires", probe, {"arg pass", "requires @BUNDLE@\\\\missing.txt"});
+    test("reports-output", probe, {"arg pass", "label run32", "label report"});
+    test("leaves-files", probe, {"arg files"});
     std::ofstream(work_.path() / "tests.txt", std::ios::binary) << list_;
   }
 
@@ -142,7 +145,7 @@ TEST_F(RunTests, RunsEachProbeAndReportsWhatItCameTo) {
   ASSERT_TRUE(ran) << "run-tests.exe did not start or did not end";
   EXPECT_EQ(ran->exitCode, 1u) << ran->output;
   // The closing line last, alone on its line.
-  EXPECT_TRUE(EndsWith(ran->output, "\n5 passed, 5 failed, 2 skipped\n")) << ran->output;
+  EXPECT_TRUE(EndsWith(ran->output, "\n7 passed, 5 failed, 2 skipped\n")) << ran->output;
 
   const auto report = test::WholeFile(work_.path() / "r.txt");
   ASSERT_TRUE(report);
@@ -167,6 +170,9 @@ TEST_F(RunTests, RunsEachProbeAndReportsWhatItCameTo) {
       "  failed  gtest-none: returned 1",
       "  failed  requires: not started: a file it requires is missing: " +
           Windows(work_.path().string()) + "\\missing.txt",
+      "  passed  reports-output",
+      "  passed  leaves-files",
+      "          files: r-files\\leaves-files",
   };
   EXPECT_EQ(Results(*report), expected) << *report;
   EXPECT_NE(
@@ -182,7 +188,7 @@ TEST_F(RunTests, RunsEachProbeAndReportsWhatItCameTo) {
 
   const auto junit = test::WholeFile(work_.path() / "r.xml");
   ASSERT_TRUE(junit);
-  EXPECT_NE(junit->find("<testsuites name=\"the runner's probes\" tests=\"13\" failures=\"5\" "
+  EXPECT_NE(junit->find("<testsuites name=\"the runner's probes\" tests=\"15\" failures=\"5\" "
                         "errors=\"0\" skipped=\"3\""),
             std::string::npos)
       << *junit;
@@ -191,6 +197,60 @@ TEST_F(RunTests, RunsEachProbeAndReportsWhatItCameTo) {
   EXPECT_NE(junit->find("<skipped message=\"the probe's reason to skip\"/>"), std::string::npos);
   EXPECT_NE(junit->find("<testcase classname=\"hangs\" name=\"hangs\""), std::string::npos);
   EXPECT_NE(junit->find("<property name=\"Wine\" value=\""), std::string::npos);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A test labelled "report" has its output in both reports though it passed; the files a
+// test leaves in QM_REPORT_FILES stay beside the report (given with its folder) in a
+// folder of the test's name, named in the report, while the folder it ran in goes; a
+// run replaces the folders of the tests it runs.
+TEST_F(RunTests, KeptOutputAndLeftFilesReachTheReport) {
+  const fs::path out = work_.path() / "out";
+  fs::create_directories(out / "r-files" / "leaves-files");
+  fs::create_directories(out / "r-files" / "passes");
+  std::ofstream(out / "r-files" / "leaves-files" / "stale.txt") << "an earlier run's\n";
+  std::ofstream(out / "r-files" / "passes" / "stale.txt") << "an earlier run's\n";
+  const auto ran = RunRunner(work_.path(),
+                             "-t tests.txt -o out\\r.txt -J out\\r.xml "
+                             "\"^(passes|reports-output|leaves-files)$\"");
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(ran->exitCode, 0u) << ran->output;
+
+  const std::string report = test::WholeFile(out / "r.txt").value_or("");
+  EXPECT_EQ(Results(report),
+            (std::vector<std::string>{"  passed  passes", "  passed  reports-output",
+                                      "  passed  leaves-files",
+                                      "          files: r-files\\leaves-files"}))
+      << report;
+  EXPECT_TRUE(EndsWith(report,
+                       "\nKept output\n  reports-output (passed):\n    | the probe passes\n"
+                       "\n3 passed, 0 failed, 0 skipped\n"))
+      << report;
+  const std::string junit = test::WholeFile(out / "r.xml").value_or("");
+  EXPECT_TRUE(std::regex_search(
+      junit, std::regex("<testcase classname=\"reports-output\" name=\"reports-output\" "
+                        "time=\"[0-9.]+\">\n      <system-out>the probe passes&#10;</system-out>\n"
+                        "    </testcase>\n")))
+      << junit;
+  EXPECT_EQ(junit.find("<system-out>"), junit.rfind("<system-out>")) << junit;
+
+  EXPECT_EQ(Listing(out / "r-files"), std::vector<std::string>{"leaves-files"});
+  const fs::path left = out / "r-files" / "leaves-files";
+  EXPECT_EQ(Listing(left), (std::vector<std::string>{"folder.txt", "kept.txt"}));
+  EXPECT_EQ(test::WholeFile(left / "kept.txt"), "left for the report\n");
+  const std::string ranIn = test::WholeFile(left / "folder.txt").value_or("");
+  EXPECT_NE(ranIn.find("qm-run-tests-"), std::string::npos) << ranIn;
+  EXPECT_FALSE(fs::exists(ranIn)) << "the folder it ran in is still there: " << ranIn;
 }
 
 TEST_F(RunTests, AFilterPicksTestsAndOneThatPicksNoneFails) {
@@ -208,6 +268,17 @@ TEST_F(RunTests, AFilterPicksTestsAndOneThatPicksNoneFails) {
   EXPECT_NE(none->output.find("No test's name matches \"nothing-is-called-so\".\n"),
             std::string::npos);
   EXPECT_TRUE(EndsWith(none->output, "\n0 passed, 0 failed, 0 skipped\n")) << none->output;
+}
+
+// Said before a run of many minutes, not after it.
+TEST_F(RunTests, AReportIntoAFolderThatIsNotThereIsRefusedBeforeTheRun) {
+  const auto ran = RunRunner(work_.path(), "-t tests.txt -o nowhere\\r.txt -J r.xml passes");
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(ran->exitCode, 2u);
+  const std::string folder = Windows(work_.path().string()) + "\\nowhere";
+  EXPECT_EQ(ran->output,
+            "run-tests: there is no folder " + folder + " for " + folder + "\\r.txt\n");
+  EXPECT_FALSE(fs::exists(work_.path() / "r.xml"));
 }
 
 TEST_F(RunTests, AListItCannotReadIsNamed) {

@@ -7,8 +7,6 @@ namespace qm::bundle {
 
 namespace {
 
-constexpr std::size_t kReportOutputLines = 200;
-
 std::string ReportSeconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", s);
@@ -76,6 +74,7 @@ std::string TextReport(const std::string& title, const std::string& started,
     if (!r.outcome.reason.empty()) out += ": " + Indented(r.outcome.reason, "      ");
     out += "\n";
     if (!r.note.empty()) out += "          " + r.note + "\n";
+    if (!r.files.empty()) out += "          files: " + r.files + "\n";
   }
 
   bool headed = false;
@@ -91,7 +90,7 @@ std::string TextReport(const std::string& title, const std::string& started,
         }
       }
     }
-    out += "    output:\n" + OutputTail(r.run.output, kReportOutputLines, "    | ");
+    out += "    output:\n" + OutputTail(r.run.output, ReportedLines(r.test), "    | ");
   }
 
   headed = false;
@@ -104,6 +103,17 @@ std::string TextReport(const std::string& title, const std::string& started,
       out += "  " + r.test.name + ": " + c.name + ": " +
              Indented(c.message.empty() ? "no reason given" : c.message, "      ") + "\n";
     }
+  }
+
+  // Last, as the longest: what the tests that keep their output found (a failed one's
+  // is under Failures).
+  headed = false;
+  for (const TestRecord& r : records) {
+    if (!KeepsOutput(r.test) || r.outcome.kind == Outcome::kFailed) continue;
+    if (!headed) out += "\nKept output\n";
+    headed = true;
+    out += "  " + r.test.name + " (" + KindName(r.outcome.kind) + "):\n" +
+           OutputTail(r.run.output, ReportedLines(r.test), "    | ");
   }
 
   out += "\n" + ClosingLine(Count(records)) + "\n";

@@ -1,6 +1,7 @@
 // The text report of a run (run-tests.exe -o): the machine first, then each test's
-// result, the output of each failed one, every skipped case with its reason, and the
-// closing line.
+// result (with the folder of the files it left for the report), the output of each failed
+// one, every skipped case with its reason, the output of the others that keep theirs
+// (KeepsOutput), and the closing line.
 #pragma once
 
 #include <string>

@@ -2,7 +2,8 @@
 # Windows trees only). They run under Wine as far as Wine gives an answer and skip,
 # saying why, where it cannot. What each needs at run time is named in its ctest
 # definition (an environment variable per program or DLL), so that a test bundle can
-# carry it.
+# carry it. The label "report" keeps a test's output in the bundle's report whatever its
+# outcome: what these find (the forwarders met, the fonts realised) is the answer.
 
 # Imports, read live: the program's, and a probe's that this machine forwards beside it.
 # mingw-w64 has no i686 import library of icmp.dll: one made from its one function.
@@ -21,10 +22,12 @@ add_dependencies(gui_imports quilmoro icmp_importer forwarded_probe)
 set_tests_properties(gui_imports PROPERTIES ENVIRONMENT
   "QM_ICMP_IMPORTER=$<TARGET_FILE:icmp_importer>;QM_FORWARDED_PROBE=$<TARGET_FILE:forwarded_probe>")
 # The users' build: its imports read from the 32-bit system folder by a 32-bit test.
+set(qm_imports_labels report)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set_tests_properties(gui_imports PROPERTIES LABELS run32)
+  list(APPEND qm_imports_labels run32)
   add_dependencies(run32 gui_imports)
 endif()
+set_tests_properties(gui_imports PROPERTIES LABELS "${qm_imports_labels}")
 
 # The fatal path's box under real mouse input (the probe shows the program's main window).
 qm_test(gui_fatal_input SOURCES fatal_input_test.cpp program_manifest.rc LIBS qm_gui_driver)
@@ -40,6 +43,7 @@ target_link_libraries(gui_realised_font PRIVATE qm_app qm_gui_driver qm_test_mai
 qm_add_texts(gui_realised_font)
 add_test(NAME gui_realised_font COMMAND gui_realised_font --gtest_brief=1
          --gtest_filter=RealisedFont.*)
+set_tests_properties(gui_realised_font PROPERTIES LABELS report)
 set(qm_font_languages "")
 foreach(setting IN LISTS QM_TEST_LANGUAGES)
   string(REGEX REPLACE ".*:" "" suffix ${setting})
@@ -47,6 +51,7 @@ foreach(setting IN LISTS QM_TEST_LANGUAGES)
     list(APPEND qm_font_languages ${suffix})
     add_test(NAME gui_realised_font_${suffix}
              COMMAND gui_realised_font --gtest_brief=1 --gtest_filter=*/${suffix})
+    set_tests_properties(gui_realised_font_${suffix} PROPERTIES LABELS report)
   endif()
 endforeach()
 

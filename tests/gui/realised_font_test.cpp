@@ -4,7 +4,8 @@
 // face and height GDI realised for it (GetTextFace, GetTextMetrics) and the text's extent
 // (GetTextExtentPoint32). On Windows "MS Sans Serif" is a raster font with a few sizes, so
 // the font drawn at 120 to 192 DPI is not the one asked for: the realised face and height
-// are printed, and a picture of both windows (PrintWindow) is saved in the working folder.
+// are printed, and a picture of both windows (PrintWindow) is saved: beside the bundle's
+// report (the folder run-tests.exe names in QM_REPORT_FILES), else in the working folder.
 // The windows are the program's own, made in this process by its classes and its command
 // (another process cannot select a control's font); the error window is the one a folder
 // named "chequera.dbf" brings up, in the language of the thread's locale, as the program's.
@@ -13,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -44,8 +46,13 @@ const std::vector<std::string> kStatusTexts = {
     "Status.", "Generando archivo de chequeras...", "Generando archivo de beneficiarios...",
     "Generando archivo de cheques...", "Proceso terminado..."};
 
-// Where the pictures go: the folder the test was started in.
-const std::filesystem::path kPictures = std::filesystem::current_path();
+// Where the pictures go: the folder run-tests.exe keeps for the report, else the folder
+// the test was started in.
+std::filesystem::path PicturesFolder() {
+  const wchar_t* files = _wgetenv(L"QM_REPORT_FILES");
+  return files && *files ? std::filesystem::path(files) : std::filesystem::current_path();
+}
+const std::filesystem::path kPictures = PicturesFolder();
 
 // A text as a control draws it on one line: "&" marks an access key and takes no room.
 std::string Drawn(const std::string& text) {

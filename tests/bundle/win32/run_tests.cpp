@@ -3,8 +3,9 @@
 //   run-tests.exe [-o report.txt] [-J report.xml] [-t tests.txt] [filter]
 // Each test of tests.txt (beside this program unless -t names another list) whose name
 // the filter (an ECMAScript regular expression) finds runs in a fresh folder of its own
-// under the temporary folder, which is also its TEMP. Exit code 0 only when a test ran
-// and none failed.
+// under the temporary folder, which is also its TEMP. What a test leaves for the report
+// in the folder QM_REPORT_FILES names stays beside the report (report_files.h). Exit
+// code 0 only when a test ran and none failed.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "tests/bundle/command_line.h"
 #include "tests/bundle/junit_report.h"
 #include "tests/bundle/record.h"
+#include "tests/bundle/report_files.h"
 #include "tests/bundle/test_list.h"
 #include "tests/bundle/text_report.h"
 #include "tests/bundle/win32/launch.h"
@@ -107,10 +109,11 @@ bool RemoveFolder(const std::wstring& folder) {
   return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-// This process's environment with the test's variables, its TEMP and TMP, and where a
-// GoogleTest program writes its XML report; sorted by name, as Windows keeps it.
-std::wstring EnvironmentFor(const TestSpec& test, const std::wstring& temp,
-                            const std::wstring& xml) {
+// This process's environment with the test's variables, its TEMP and TMP, where a
+// GoogleTest program writes its XML report, and where it leaves files for the report (when
+// that folder could be made); sorted by name, as Windows keeps it.
+std::wstring EnvironmentFor(const TestSpec& test, const std::wstring& temp, const std::wstring& xml,
+                            const std::wstring& files) {
   std::vector<std::wstring> vars;
   if (wchar_t* block = GetEnvironmentStringsW()) {
     for (const wchar_t* p = block; *p; p += wcslen(p) + 1) vars.emplace_back(p);
@@ -130,6 +133,7 @@ std::wstring EnvironmentFor(const TestSpec& test, const std::wstring& temp,
   set(L"TMP=" + temp);
   set(L"GTEST_OUTPUT=xml:" + xml);
   set(L"QM_BUNDLE_RUN=1");  // tests/run_language.h
+  if (!files.empty()) set(L"QM_REPORT_FILES=" + files);
   std::stable_sort(vars.begin(), vars.end(), [](const std::wstring& a, const std::wstring& b) {
     return _wcsicmp(a.c_str(), b.c_str()) < 0;
   });
@@ -153,8 +157,20 @@ std::string Now(const char* format) {
   return text;
 }
 
-// Runs one test in `folder` (made here, removed after) and judges it.
-TestRecord RunOne(const TestSpec& test, const std::wstring& folder) {
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+// Runs one test in `folder` (made here, removed after) and judges it. Its folder for the
+// report in `reportFiles` is made afresh (an earlier run's goes) and kept only when the
+// test left something in it.
+TestRecord RunOne(const TestSpec& test, const std::wstring& folder,
+                  const std::wstring& reportFiles) {
   TestRecord record;
   record.test = test;
   for (const std::string& file : test.requiredFiles) {
@@ -166,11 +182,18 @@ TestRecord RunOne(const TestSpec& test, const std::wstring& folder) {
   const std::wstring xml = folder + L"\\cases.xml";
   CreateDirectoryW(folder.c_str(), nullptr);
   CreateDirectoryW(work.c_str(), nullptr);
+  const std::wstring filesName = Wide(TestFilesName(test.name));
+  const std::wstring files = reportFiles + L"\\" + filesName;
+  CreateDirectoryW(reportFiles.c_str(), nullptr);
+  const bool filesReady = RemoveFolder(files) && CreateDirectoryW(files.c_str(), nullptr);
+  if (!filesReady) {
+    record.note = "its folder for the report could not be made afresh: " + Utf8(files);
+  }
   if (record.run.missingFiles.empty()) {
     Launch launch;
     launch.commandLine = Wide(CommandLine(test.program, test.arguments));
     launch.folder = work;
-    launch.environment = EnvironmentFor(test, work, xml);
+    launch.environment = EnvironmentFor(test, work, xml, filesReady ? files : L"");
     launch.timeoutSeconds = test.timeoutSeconds;
     const DWORD start = GetTickCount();
     Finished finished = RunProgram(launch);
@@ -187,11 +210,17 @@ TestRecord RunOne(const TestSpec& test, const std::wstring& folder) {
       record.run.cases = ParseGtestXml(ProgramTextToUtf8(*report));
     }
     if (finished.leftRunning > 0) {
-      record.note = "it left " + std::to_string(finished.leftRunning) +
-                    " process(es) running when it ended; the runner ended them";
+      record.note += std::string(record.note.empty() ? "" : "; ") + "it left " +
+                     std::to_string(finished.leftRunning) +
+                     " process(es) running when it ended; the runner ended them";
     }
   }
   record.outcome = Judge(test, record.run);
+  // An empty folder goes; one that holds what the test left stays, named from the report's.
+  if (filesReady && !RemoveDirectoryW(files.c_str())) {
+    record.files =
+        Utf8(reportFiles.substr(reportFiles.find_last_of(L"\\") + 1) + L"\\" + filesName);
+  }
   if (!RemoveFolder(folder)) {
     record.note += std::string(record.note.empty() ? "" : "; ") +
                    "its folder could not be removed whole: " + Utf8(folder);
@@ -231,6 +260,14 @@ int Run(int argc, wchar_t** argv) {
   listPath = FullPath(listPath);
   reportPath = FullPath(reportPath);
   junitPath = FullPath(junitPath);
+  // Said before the run, not after it.
+  for (const std::wstring& path : {reportPath, junitPath}) {
+    if (!IsFolder(FolderOf(path))) {
+      Print("run-tests: there is no folder " + Utf8(FolderOf(path)) + " for " + Utf8(path) + "\n");
+      return 2;
+    }
+  }
+  const std::wstring reportFiles = Wide(ReportFilesFolder(Utf8(reportPath)));
   const std::wstring bundle = listPath.substr(0, listPath.find_last_of(L"\\/"));
 
   const auto text = ReadWholeFile(listPath);
@@ -285,7 +322,7 @@ int Run(int argc, wchar_t** argv) {
     std::string name = test.name + " ";
     if (name.size() < 44) name.append(44 - name.size(), '.');
     Print(counter + name + " ");
-    records.push_back(RunOne(test, root + L"\\" + std::to_wstring(i + 1)));
+    records.push_back(RunOne(test, root + L"\\" + std::to_wstring(i + 1), reportFiles));
     const TestRecord& r = records.back();
     std::string line = std::string(KindName(r.outcome.kind)) + " " + Seconds(r.seconds) + "\n";
     const std::string indent(counter.size(), ' ');
@@ -295,6 +332,7 @@ int Run(int argc, wchar_t** argv) {
     Print(line);
   }
   RemoveFolder(root);
+  RemoveDirectoryW(reportFiles.c_str());  // when no test left anything
 
   int status = 0;
   if (!WriteWholeFile(reportPath, TextReport(title, started, machine, records))) {
@@ -308,6 +346,7 @@ int Run(int argc, wchar_t** argv) {
   const Tally tally = Count(records);
   if (records.empty()) Print("No test's name matches \"" + filter + "\".\n");
   Print("Reports: " + Utf8(reportPath) + ", " + Utf8(junitPath) + "\n");
+  if (IsFolder(reportFiles)) Print("Files left for the report: " + Utf8(reportFiles) + "\n");
   Print(ClosingLine(tally) + "\n");
   if (tally.failed > 0 || records.empty()) status = 1;
   return status;
