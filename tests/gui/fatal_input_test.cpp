@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,16 @@ UINT RealClick(POINT at) {
   inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
   inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(3, inputs, sizeof(INPUT));
+  // The button goes down only where the pointer has arrived: a busy machine may take the
+  // move later than the press.
+  UINT taken = SendInput(1, &inputs[0], sizeof(INPUT));
+  WaitUntil(
+      [&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+      },
+      2000);
+  return taken + SendInput(2, &inputs[1], sizeof(INPUT));
 }
 
 std::string Describe(HWND hwnd) {
@@ -70,14 +80,22 @@ TEST(FatalBoxUnderRealInput, AClickOnCrearArchivosWritesNoTable) {
   ASSERT_EQ(WindowFromPoint(at), main.button1)
       << "another window covers \"Crear archivos\": " << Describe(WindowFromPoint(at));
 
-  // The test's own check: a real click reaches the button and runs the command.
-  const UINT taken = RealClick(at);
-  if (taken != 3) {
-    GTEST_SKIP() << "the system took " << taken << " of 3 mouse inputs (error " << GetLastError()
-                 << "): input to this desktop is blocked";
+  // The test's own check: a real click reaches the button and runs the command. Wine's
+  // desktop under load has once let a click go by without a command; up to three clicks.
+  const char* const caption = "Unrecoverable error 9006: ";
+  int clicks = 0;
+  while (clicks < 3 && !program.WaitWindow(caption, clicks == 0 ? 0 : 5000)) {
+    const UINT taken = RealClick(at);
+    if (taken != 3) {
+      GTEST_SKIP() << "the system took " << taken << " of 3 mouse inputs (error " << GetLastError()
+                   << "): input to this desktop is blocked";
+    }
+    ++clicks;
   }
-  const MessageBoxWindow box = WaitMessageBox(program, "Unrecoverable error 9006: ");
-  ASSERT_NE(box.box, nullptr) << "no box of the fatal path: the real click ran no command";
+  if (clicks > 1) std::printf("the command ran after %d real clicks\n", clicks);
+  const MessageBoxWindow box = WaitMessageBox(program, caption);
+  ASSERT_NE(box.box, nullptr) << "no box of the fatal path: " << clicks
+                              << " real clicks ran no command";
   EXPECT_EQ(box.text, "Out of memory");
   ASSERT_TRUE(program.Files().empty()) << "memory ran out before the first table";
   const Rect shown = WindowRect(box.box);
