@@ -130,6 +130,14 @@ prepare() {
   printf '%s\n' "deb $mirror $release main" "deb $mirror $release-updates main" \
     "deb $security $release-security main" >"$root/etc/apt/sources.list"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  # A network that inspects TLS names its authority to this host's programs (Node.js's
+  # NODE_EXTRA_CA_CERTS): the system trusts it too, or npm refuses the registry there.
+  if [ -n "$extra_ca" ]; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp -L "$extra_ca" "$root/usr/local/share/ca-certificates/quilmoro-host.crt"
+    grep -qs '^NODE_EXTRA_CA_CERTS=' "$root/etc/environment" ||
+      echo "NODE_EXTRA_CA_CERTS=/usr/local/share/ca-certificates/quilmoro-host.crt" >>"$root/etc/environment"
+  fi
   # The host's name, which the system shares, resolves (sudo looks it up).
   grep -qw "$(hostname)" "$root/etc/hosts" 2>/dev/null || echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
   mkdir -p "$root/proc" "$root/sys" "$root/dev"
@@ -138,10 +146,16 @@ prepare() {
   mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
 }
 
-# in_system <command>: a login-like environment of root in the new system.
+extra_ca=""
+[ -f "${NODE_EXTRA_CA_CERTS:-}" ] && extra_ca="$NODE_EXTRA_CA_CERTS"
+
+# in_system <command>: a login-like environment of root in the new system (sudo takes the
+# authority above from /etc/environment).
 in_system() {
   chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG="${LANG:-C.UTF-8}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$1"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${extra_ca:+NODE_EXTRA_CA_CERTS=/usr/local/share/ca-certificates/quilmoro-host.crt} \
+    /bin/bash -c "$1"
 }
 
 echo "Fresh Debian $release in $root: $2 at ${commit:0:7}"
