@@ -4,9 +4,11 @@
  * SIGSEGV with trap number 13 and error code (vector << 3) | 2, from which Wine raises
  * STATUS_STACK_BUFFER_OVERRUN and ends the process as Windows does. QEMU 7.2 leaves the trap
  * number at -1, so Wine takes it for an illegal instruction that the program's own handlers
- * see, and then starts its debugger. Here Wine's SIGSEGV handler gets the trap number Linux
- * would give. Built without the C library's headers, as no 32-bit development files are
- * installed. */
+ * see, and then starts its debugger. A page fault (a null pointer written, say) comes with
+ * trap number -1 as well, and Wine took it for an illegal instruction too, where Linux gives
+ * 14 and Wine an access violation, as Windows does. Here Wine's SIGSEGV handler gets the
+ * trap number Linux would give. Built without the C library's headers, as no 32-bit
+ * development files are installed. */
 
 typedef void (*action_fn)(int, void*, void*);
 /* The i386 C library's struct sigaction. */
@@ -21,6 +23,11 @@ struct action {
 #define SIGSEGV 11
 #define SA_SIGINFO 4
 #define TRAP_PROTECTION_FAULT 13
+#define TRAP_PAGE_FAULT 14
+/* The i386 siginfo_t: number, error, then the code (SEGV_MAPERR, SEGV_ACCERR for a page). */
+#define CODE_AT 2
+#define SEGV_MAPERR 1
+#define SEGV_ACCERR 2
 /* The i386 ucontext_t: flags, link and the signal stack (5 words), then the registers. */
 #define REGISTERS_AT 20
 #define REG_TRAPNO 12
@@ -32,8 +39,11 @@ static action_fn wine_handler;
 
 static void with_trap_number(int signal, void* info, void* context) {
   unsigned int* registers = (unsigned int*)((char*)context + REGISTERS_AT);
-  if (registers[REG_TRAPNO] == 0xFFFFFFFFu && (registers[REG_ERR] & 7) == 2)
-    registers[REG_TRAPNO] = TRAP_PROTECTION_FAULT;
+  const int code = ((const int*)info)[CODE_AT];
+  if (registers[REG_TRAPNO] == 0xFFFFFFFFu) {
+    if (code == SEGV_MAPERR || code == SEGV_ACCERR) registers[REG_TRAPNO] = TRAP_PAGE_FAULT;
+    else if ((registers[REG_ERR] & 7) == 2) registers[REG_TRAPNO] = TRAP_PROTECTION_FAULT;
+  }
   wine_handler(signal, info, context);
 }
 
