@@ -57,6 +57,10 @@ ALLOWED = {
         # x86-64 only: the runtime's exception unwinding.
         "RtlCaptureContext", "RtlLookupFunctionEntry", "RtlUnwindEx", "RtlVirtualUnwind",
         "__C_specific_handler",
+        # The runtime of mingw-w64 12 (Debian 13's cross compilers) imports these too: on 7
+        # to 11 kernel32 implements them or forwards them to NTDLL or to API sets, as the
+        # listing above shows for the others.
+        "FormatMessageA", "GetTickCount", "LocalFree", "QueryPerformanceFrequency",
     },
     # A known DLL; no public listing of its forwarders was found.
     "user32.dll": {
@@ -95,6 +99,8 @@ ALLOWED = {
         # i686 only.
         "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__fmode", "_iob", "_setjmp3",
         "atoi", "setlocale", "strchr",
+        # The runtime of mingw-w64 12 (Debian 13); _vscprintf in the x86-64 program only.
+        "_ismbblead", "_vscprintf", "_vsnprintf", "getenv", "strtoul",
     },
     # Not a known DLL: version 6 from the side-by-side store, through the manifest's
     # dependency (check_exe.py requires it), which comes before the program's folder.

@@ -50,14 +50,16 @@ fuzz_briefly() {
 # outside them, so that no DLL beside the program is loaded.
 check_release() {
   local tree="$1" strip="$2" exe="$repo/build/$1/app/quilmoro.exe" copy="$repo/build/$1/quilmoro-stripped.exe"
+  local ok=1
   echo "== check $tree quilmoro.exe: reproducible, hardened, no DLL planting"
-  if python3 "$repo/scripts/check_exe.py" "$exe" "$repo" &&
-     SOURCE_DATE_EPOCH=0 "$strip" --strip-all -o "$copy" "$exe" &&
-     python3 "$repo/scripts/check_exe.py" --stripped "$copy" "$repo"; then
-    echo "   ok"
+  python3 "$repo/scripts/check_exe.py" "$exe" "$repo" || ok=0
+  # Stripped whatever the check found: the test bundle is packed with this copy.
+  if SOURCE_DATE_EPOCH=0 "$strip" --strip-all -o "$copy" "$exe"; then
+    python3 "$repo/scripts/check_exe.py" --stripped "$copy" "$repo" || ok=0
   else
-    failed+=("check $tree quilmoro.exe")
+    ok=0
   fi
+  if [ $ok = 1 ]; then echo "   ok"; else failed+=("check $tree quilmoro.exe"); fi
 }
 
 # Tests see one known locale; the ones about languages set their own.

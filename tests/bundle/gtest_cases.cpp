@@ -40,10 +40,13 @@ std::map<std::string, std::string> Attributes(std::string_view xml, std::size_t&
   return attributes;
 }
 
-// GoogleTest starts each message with "file:line" on a line of its own.
+// GoogleTest starts each message with "file:line" on a line of its own; 1.15 and later end
+// a skip's message with a line break.
 std::string WithoutLocation(const std::string& message) {
   const std::size_t end = message.find('\n');
-  return end == std::string::npos ? message : message.substr(end + 1);
+  std::string text = end == std::string::npos ? message : message.substr(end + 1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
 }
 
 void AddMessage(std::string& to, const std::string& message) {

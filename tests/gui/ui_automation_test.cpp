@@ -47,6 +47,10 @@ class Ref {
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
   T** Out() { return &p_; }
+  void Reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
   T* operator->() const { return p_; }
   T* get() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
@@ -131,6 +135,7 @@ class UiAutomation : public ::testing::Test {
   }
   void TearDown() override {
     if (automation_) automation_->RemoveAllEventHandlers();
+    automation_.Reset();  // before COM goes
     CoUninitialize();
   }
 
@@ -186,6 +191,14 @@ TEST_F(UiAutomation, TheStatusLineIsAPoliteLiveRegionAnnouncingEachStatus) {
   Ref<uia::Element> form, label;
   Ref<uia::CacheRequest> cache;
   Listener listener;
+  // The client lets go of the listener before it goes, also when the test ends early: a
+  // skip left Wine 10's client calling a listener no longer there.
+  struct HandlersRemoved {
+    uia::Automation* automation;
+    ~HandlersRemoved() {
+      if (automation) automation->RemoveAllEventHandlers();
+    }
+  } const removed{automation_.get()};
   if (automation_) {
     Element(main.form, form, why);
     if (why.empty() && (FAILED(automation_->CreateCacheRequest(cache.Out())) || !cache)) {
