@@ -171,7 +171,7 @@ TEST(Judge, AsCtestAndThenByTheCases) {
   RunResult timedOut = ran(1);
   timedOut.timedOut = true;
   RunResult notStarted;
-  notStarted.startError = "error 2 (The system cannot find the file specified)";
+  notStarted.startError = "error 5 (Access is denied.)";
   RunResult missing;
   missing.missingFiles = {"C:\\b\\f.txt", "C:\\b\\g.txt"};
   const struct {
@@ -188,7 +188,7 @@ TEST(Judge, AsCtestAndThenByTheCases) {
       {"time-out", plain, timedOut, Outcome::kFailed,
        "timed out after 300 s (it and what it started were ended)"},
       {"not started", plain, notStarted, Outcome::kFailed,
-       "could not be started: error 2 (The system cannot find the file specified)"},
+       "could not be started: error 5 (Access is denied.)"},
       {"missing file", plain, missing, Outcome::kFailed,
        "not started: a file it requires is missing: C:\\b\\f.txt, C:\\b\\g.txt"},
       {"skip code, no cases", skipCode, ran(77), Outcome::kSkipped, "returned 77, its skip code"},
@@ -238,18 +238,18 @@ TEST(Judge, NamesWindowsStatusesAndPlainCodes) {
 
 // One run of each kind, as both reports show it.
 std::vector<TestRecord> SampleRun() {
-  auto spec = [](const std::string& name) {
+  auto named = [](const std::string& name) {
     TestSpec t;
     t.name = name;
     return t;
   };
   using C = CaseResult;
   std::vector<TestRecord> records(4);
-  records[0].test = spec("table_tests");
+  records[0].test = named("table_tests");
   records[0].run.cases = std::vector<C>{Case("Layout.Chequera", C::kPassed),
                                         Case("Layout.Payees", C::kSkipped, "needs <two> & more")};
   records[0].seconds = 1.25;
-  records[1].test = spec("gui_handler");
+  records[1].test = named("gui_handler");
   records[1].run.exitCode = 1;
   records[1].run.output = "[ RUN ] Create.Fails\r\nfile.cpp:12: Failure\r\nExpected \"a\"\r\n";
   records[1].run.cases =
@@ -257,11 +257,11 @@ std::vector<TestRecord> SampleRun() {
   records[1].outcome = {Outcome::kFailed, "returned 1; failed: Create.Fails"};
   records[1].seconds = 3;
   records[1].note = "it left 1 process(es) running when it ended; the runner ended them";
-  records[2].test = spec("texts_locale_de_DE");
+  records[2].test = named("texts_locale_de_DE");
   records[2].run.cases =
       std::vector<C>{Case("Locale.Texts", C::kSkipped, "the user's language is English")};
   records[2].outcome = {Outcome::kSkipped, "the user's language is English"};
-  records[3].test = spec("gui_soak");
+  records[3].test = named("gui_soak");
   records[3].run.timedOut = true;
   records[3].run.output = "seed 1007\n";
   records[3].outcome = {Outcome::kFailed,
@@ -269,7 +269,7 @@ std::vector<TestRecord> SampleRun() {
   records[3].seconds = 300;
   // Two that keep their output: what they found is the answer.
   records.resize(6);
-  records[4].test = spec("gui_imports");
+  records[4].test = named("gui_imports");
   records[4].test.labels = {"report", "run32"};
   records[4].run.output =
       "quilmoro.exe: 3 imported functions\r\n"
@@ -277,7 +277,7 @@ std::vector<TestRecord> SampleRun() {
   records[4].run.cases = std::vector<C>{Case("ImportsLive.Forwarders", C::kPassed),
                                         Case("ImportsLive.Beside", C::kSkipped, "no probe")};
   records[4].seconds = 2;
-  records[5].test = spec("gui_realised_font_de");
+  records[5].test = named("gui_realised_font_de");
   records[5].test.labels = {"report"};
   records[5].run.output = "picture: C:\\b\\r-files\\gui_realised_font_de\\error-window-de-96.bmp\n";
   records[5].files = "r-files\\gui_realised_font_de";

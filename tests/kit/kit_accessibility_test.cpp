@@ -37,18 +37,24 @@ std::vector<DWORD> EventsOf(HWND hwnd) {
   return events;
 }
 
+// A dialog described as `description` with a text box named "Error" in it, as the
+// error window has.
+TMemo* DialogWithErrorBox(TTestForm& f, const char* description) {
+  f.SetBounds(20, 20, 400, 150);
+  f.nBorderStyle(bsDialog);
+  f.cDescription(description);
+  f.Create();
+  TMemo* memo = qm::New<TMemo>(&f);
+  memo->SetBounds(6, 8, 300, 60);
+  memo->cAccessibleName("Error");
+  memo->Create();
+  return memo;
+}
+
 TEST(KitAccessibility, ANameOrDescriptionChangedOnceShownIsAnnounced) {
   TMemo* memo = nullptr;
-  auto* form = New<TTestForm>(&Application, [&](TTestForm& f) {
-    f.SetBounds(20, 20, 400, 150);
-    f.nBorderStyle(bsDialog);
-    f.cDescription("first message");
-    f.Create();
-    memo = qm::New<TMemo>(&f);
-    memo->SetBounds(6, 8, 300, 60);
-    memo->cAccessibleName("Error");
-    memo->Create();
-  });
+  auto* form = New<TTestForm>(&Application,
+                              [&](TTestForm& f) { memo = DialogWithErrorBox(f, "first message"); });
   heard.clear();
   HWINEVENTHOOK hook =
       SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr, OnEvent,
@@ -78,14 +84,7 @@ TEST(KitAccessibility, AFailedAnnotationIsReturnedAndKeptOnTheWindow) {
   TMemo* memo = nullptr;
   TLabel* label = nullptr;
   auto* form = New<TTestForm>(&Application, [&](TTestForm& f) {
-    f.SetBounds(20, 20, 400, 150);
-    f.nBorderStyle(bsDialog);
-    f.cDescription("message");
-    f.Create();
-    memo = qm::New<TMemo>(&f);
-    memo->SetBounds(6, 8, 300, 60);
-    memo->cAccessibleName("Error");
-    memo->Create();
+    memo = DialogWithErrorBox(f, "message");
     label = qm::New<TLabel>(&f);
     label->SetBounds(6, 80, 300, 14);
     label->lLiveRegion(true);
