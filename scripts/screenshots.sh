@@ -65,7 +65,7 @@ unset DISPLAY
 qm_lock_prefix && qm_start_xvfb "$desktop" && qm_ensure_prefix || exit 1
 shots="$QM_WINEPREFIX-shots"
 rm -rf "$shots" "$shots-dpi"
-cp -a "$QM_WINEPREFIX" "$shots" || exit 1
+python3 "$QM_REPO/scripts/copy-prefix.py" "$QM_WINEPREFIX" "$shots" || exit 1
 # "C:\Users", as Windows spells it (Wine's own folder is "users"; it finds either).
 mv "$shots/drive_c/users" "$shots/drive_c/Users" || exit 1
 export QM_WINEPREFIX="$shots" WINEPREFIX="$shots"

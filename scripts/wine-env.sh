@@ -164,14 +164,16 @@ qm_ensure_prefix() {
 # display has <dpi> pixels per inch (HKCU\Control Panel\Desktop, LogPixels, read when a
 # Wine session starts); the shared prefix keeps its own setting. The copy is made once,
 # again when the prefix is newer, and one user at a time changes and runs it; its own
-# session is ended before its registry is written.
+# session is ended before its registry is written. Other tests' Wine may be saving the
+# shared prefix meanwhile, hence no plain cp (scripts/copy-prefix.py).
 qm_use_dpi_prefix() {
   local dpi="$1" copy="$QM_WINEPREFIX-dpi"
   exec 8>"$copy.lock"
   flock 8
   if [ ! -f "$copy/.copied" ] || [ "$QM_WINEPREFIX/.update-timestamp" -nt "$copy/.copied" ]; then
     rm -rf "$copy"
-    cp -a "$QM_WINEPREFIX" "$copy" && touch "$copy/.copied" || return 1
+    python3 "$QM_REPO/scripts/copy-prefix.py" "$QM_WINEPREFIX" "$copy" &&
+      touch "$copy/.copied" || return 1
   fi
   export WINEPREFIX="$copy" QM_WINEPREFIX="$copy"
   "$QM_WINESERVER" -k >/dev/null 2>&1
