@@ -114,32 +114,29 @@ rm -f "$background.state"
   } >"$background.state"
 ) >"$background.log" 2>&1 </dev/null &
 background_pid=$!
-# finish_background: waits for it and reports it here.
-finish_background() {
-  wait "$background_pid"
-  cat "$background.log"
-  if [ -f "$background.state" ]; then
-    source "$background.state"
-  else
-    failed+=("build win32 and fuzz (ended early, see $background.log)")
-  fi
-}
 
+wine_ok=0
 if [ $win64_ok = 1 ]; then
   wait "$prefix_pid"; prefix_rc=$?
   cat "$logs/prefix.log"
   if [ $prefix_rc = 0 ] && qm_start_xvfb 1280x1024 && qm_ensure_prefix && qm_start_desktop 1280x1024; then
+    wine_ok=1
     run_tests win64
     run_bundle win64 "$QM_WINE"
-    finish_background
-    [ $win32_ok = 1 ] && run_i686_tests
   else
     failed+=("wine setup")
-    finish_background
   fi
-else
-  finish_background
 fi
+
+# The background's report, once the Wine stages are done.
+wait "$background_pid"
+cat "$background.log"
+if [ -f "$background.state" ]; then
+  source "$background.state"
+else
+  failed+=("build win32 and fuzz (ended early, see $background.log)")
+fi
+[ $wine_ok = 1 ] && [ $win32_ok = 1 ] && run_i686_tests
 
 wait "$prefix_pid" 2>/dev/null
 took[prefix]="$(cat "$logs/prefix.seconds" 2>/dev/null)"

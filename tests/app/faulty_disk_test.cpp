@@ -18,6 +18,7 @@
 #include "ground/record.h"
 #include "tests/app/command_fixture.h"
 #include "tests/support/error_script.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/hex_fixture.h"
 #include "tests/support/record_check.h"
 #include "tests/support/temp_dir.h"
@@ -66,12 +67,6 @@ class FaultyMount {
   fs::path at_;
   bool mounted_ = false;
 };
-
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 struct DiskCase {
   const char* what;
@@ -125,7 +120,7 @@ TEST_P(FaultyDisk, RefusedTablesAreRaisedAndNotLeftBehind) {
                 Hex(HexFixture(std::string(table) + ".hex")))
           << name;
     }
-    EXPECT_EQ(Listing(dir.path() / "disk"), left);
+    EXPECT_EQ(FolderNames(dir.path() / "disk"), left);
   }
   fs::current_path(dir.path());
 }

@@ -5,15 +5,16 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/bundle/test_list.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/whole_file.h"
@@ -199,17 +200,6 @@ TEST_F(RunTests, RunsEachProbeAndReportsWhatItCameTo) {
   EXPECT_NE(junit->find("<property name=\"Wine\" value=\""), std::string::npos);
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A test labelled "report" has its output in both reports though it passed; the files a
 // test leaves in QM_REPORT_FILES stay beside the report (given with its folder) in a
 // folder of the test's name, named in the report, while the folder it ran in goes; a
@@ -244,9 +234,9 @@ TEST_F(RunTests, KeptOutputAndLeftFilesReachTheReport) {
       << junit;
   EXPECT_EQ(junit.find("<system-out>"), junit.rfind("<system-out>")) << junit;
 
-  EXPECT_EQ(Listing(out / "r-files"), std::vector<std::string>{"leaves-files"});
+  EXPECT_EQ(test::FolderNames(out / "r-files"), std::set<std::string>{"leaves-files"});
   const fs::path left = out / "r-files" / "leaves-files";
-  EXPECT_EQ(Listing(left), (std::vector<std::string>{"folder.txt", "kept.txt"}));
+  EXPECT_EQ(test::FolderNames(left), (std::set<std::string>{"folder.txt", "kept.txt"}));
   EXPECT_EQ(test::WholeFile(left / "kept.txt"), "left for the report\n");
   const std::string ranIn = test::WholeFile(left / "folder.txt").value_or("");
   EXPECT_NE(ranIn.find("qm-run-tests-"), std::string::npos) << ranIn;

@@ -47,11 +47,14 @@ void Print(const std::string& text) {
   }
 }
 
+std::wstring FolderOf(const std::wstring& path) {
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
 std::wstring ProgramFolder() {
   wchar_t path[MAX_PATH] = {};
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L"\\/"));
+  return FolderOf(std::wstring(path, n));
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -162,8 +165,10 @@ bool IsFolder(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  return path.substr(0, path.find_last_of(L"\\/"));
+// Adds to what a reader of the report should know of the test.
+void AddNote(TestRecord& record, const std::string& text) {
+  if (!record.note.empty()) record.note += "; ";
+  record.note += text;
 }
 
 // Runs one test in `folder` (made here, removed after) and judges it. Its folder for the
@@ -187,7 +192,7 @@ TestRecord RunOne(const TestSpec& test, const std::wstring& folder,
   CreateDirectoryW(reportFiles.c_str(), nullptr);
   const bool filesReady = RemoveFolder(files) && CreateDirectoryW(files.c_str(), nullptr);
   if (!filesReady) {
-    record.note = "its folder for the report could not be made afresh: " + Utf8(files);
+    AddNote(record, "its folder for the report could not be made afresh: " + Utf8(files));
   }
   if (record.run.missingFiles.empty()) {
     Launch launch;
@@ -210,9 +215,8 @@ TestRecord RunOne(const TestSpec& test, const std::wstring& folder,
       record.run.cases = ParseGtestXml(ProgramTextToUtf8(*report));
     }
     if (finished.leftRunning > 0) {
-      record.note += std::string(record.note.empty() ? "" : "; ") + "it left " +
-                     std::to_string(finished.leftRunning) +
-                     " process(es) running when it ended; the runner ended them";
+      AddNote(record, "it left " + std::to_string(finished.leftRunning) +
+                          " process(es) running when it ended; the runner ended them");
     }
   }
   record.outcome = Judge(test, record.run);
@@ -222,8 +226,7 @@ TestRecord RunOne(const TestSpec& test, const std::wstring& folder,
         Utf8(reportFiles.substr(reportFiles.find_last_of(L"\\") + 1) + L"\\" + filesName);
   }
   if (!RemoveFolder(folder)) {
-    record.note += std::string(record.note.empty() ? "" : "; ") +
-                   "its folder could not be removed whole: " + Utf8(folder);
+    AddNote(record, "its folder could not be removed whole: " + Utf8(folder));
   }
   return record;
 }
@@ -268,7 +271,7 @@ int Run(int argc, wchar_t** argv) {
     }
   }
   const std::wstring reportFiles = Wide(ReportFilesFolder(Utf8(reportPath)));
-  const std::wstring bundle = listPath.substr(0, listPath.find_last_of(L"\\/"));
+  const std::wstring bundle = FolderOf(listPath);
 
   const auto text = ReadWholeFile(listPath);
   if (!text) {
